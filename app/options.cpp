@@ -1,0 +1,54 @@
+// Command-line parsing with CLI11: it gives usage text, type checks and errors for free.
+#include "app/options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace hw {
+
+std::string defaultContentDir() {
+  // Next to the executable when installed; otherwise the source tree it was built from.
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    auto share = exe.parent_path().parent_path() / "share" / "hearthwood";
+    if (std::filesystem::exists(share / "scenes" / "build.yaml", ec)) return share.string();
+  }
+  return HW_CONTENT_DIR;
+}
+
+std::optional<int> parseOptions(int argc, char** argv, RunOptions& out) {
+  CLI::App app{"Hearthwood: a touch game of homes, gardens and wood for children."};
+  app.add_flag("--headless", out.headless, "no window, no audio device; fixed 1/60 s frames");
+  app.add_option("--scene", out.scene, "start at this build index instead of 0")
+      ->check(CLI::NonNegativeNumber);
+  app.add_option("--frames", out.frames, "quit after N frames")->check(CLI::PositiveNumber);
+  app.add_option("--seconds", out.seconds, "quit after S seconds of real (unscaled) time")
+      ->check(CLI::PositiveNumber);
+  app.add_option("--script", out.script, "replay an input script (see docs/scripts.md)")
+      ->check(CLI::ExistingFile);
+  app.add_option("--data-dir", out.dataDir, "where the persistent store lives");
+  app.add_option("--content", out.contentDir, "the folder holding scenes/ and assets/")
+      ->check(CLI::ExistingDirectory);
+  app.add_flag("--offline", out.offline, "network reachability starts as not reachable");
+  app.add_option("--seed", out.seed, "seed of every random choice");
+  app.add_option("--screenshot", out.screenshot, "write a PNG of the last frame");
+  app.add_flag("--check-scenes", out.checkScenes,
+               "load and validate every scene of the build list; exit 1 on any error");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::fputs(app.help().c_str(), stdout);
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    std::fprintf(stderr, "%s\nusage: %s [options]   (--help lists them)\n", e.what(),
+                 argc > 0 ? argv[0] : "hearthwood");
+    return 2;
+  }
+  if (out.contentDir.empty()) out.contentDir = defaultContentDir();
+  return std::nullopt;
+}
+
+}  // namespace hw

@@ -1,0 +1,31 @@
+// The command line of the hearthwood executable.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace hw {
+
+struct RunOptions {
+  bool headless = false;
+  int scene = 0;
+  std::optional<std::int64_t> frames;
+  std::optional<double> seconds;
+  std::string script;
+  std::string dataDir;
+  std::string contentDir;
+  bool offline = false;
+  std::uint64_t seed = 1;
+  std::string screenshot;
+  bool checkScenes = false;
+};
+
+// Parses the command line. Returns an exit code when the run should end now
+// (0 after --help, 2 after a bad command line, having printed the usage), else nothing.
+std::optional<int> parseOptions(int argc, char** argv, RunOptions& out);
+
+// The content folder built or installed with the program.
+std::string defaultContentDir();
+
+}  // namespace hw

@@ -1,0 +1,75 @@
+// Boots the world and runs the headless loop (the window loop lives in window_loop.cpp).
+#include "app/runtime.h"
+
+#include "engine/core/log.h"
+#include "engine/modules.h"
+#include "game/game_module.h"
+
+namespace hw {
+
+Runtime::Runtime(EngineConfig config)
+    : config_(std::move(config)), scenes_(Content(config_.contentDir)) {
+  registerEngineComponents();
+  registerGameComponents();
+  world_ = std::make_unique<World>();
+  installEngineSystems(*world_, config_);
+  world_->setSceneLoader([this](World& w, int index) { return scenes_.load(w, index); });
+}
+
+Runtime::~Runtime() = default;
+
+bool Runtime::boot(int firstScene) {
+  auto errors = scenes_.readBuildList();
+  for (auto& e : errors) log::error(e.text());
+  if (!errors.empty()) return false;
+  world_->loadScene(firstScene);
+  return true;
+}
+
+void Runtime::frame(float realSeconds) { world_->frame(realSeconds); }
+
+namespace {
+
+int checkScenes(const RunOptions& options) {
+  registerEngineComponents();
+  registerGameComponents();
+  SceneFiles scenes{Content(options.contentDir)};
+  auto errors = scenes.readBuildList();
+  if (errors.empty()) errors = scenes.checkAll();
+  for (auto& e : errors) log::error(e.text());
+  if (!errors.empty()) {
+    log::error(std::to_string(errors.size()) + " scene error(s)");
+    return 1;
+  }
+  log::info("scenes ok: " + std::to_string(scenes.buildList().size()) + " in the build list");
+  return 0;
+}
+
+}  // namespace
+
+int runGame(const RunOptions& options) {
+  if (options.checkScenes) return checkScenes(options);
+  EngineConfig config;
+  config.headless = options.headless;
+  config.contentDir = options.contentDir;
+  config.dataDir = options.dataDir;
+  config.seed = options.seed;
+  config.offline = options.offline;
+  Runtime runtime(config);
+  if (!runtime.boot(options.scene)) return 1;
+  World& world = runtime.world();
+  // The first scene must load; a later failed load only keeps the scene, as in play.
+  runtime.frame();
+  if (world.sceneIndex() != options.scene) return 1;
+  const std::int64_t frameLimit =
+      options.frames ? *options.frames
+                     : options.seconds ? static_cast<std::int64_t>(*options.seconds * 60 + 0.5)
+                                       : -1;
+  for (std::int64_t f = 1; frameLimit < 0 || f < frameLimit; ++f) {
+    if (world.quitRequested()) break;
+    runtime.frame();
+  }
+  return world.quitRequested().value_or(0);
+}
+
+}  // namespace hw

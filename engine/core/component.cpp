@@ -1,0 +1,29 @@
+// Component basics: enabling and the active-and-enabled test.
+#include "engine/core/component.h"
+
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "engine/scene/type_info.h"
+
+namespace hw {
+
+Component::~Component() { handles::release(handle_); }
+
+World& Component::world() const { return object_->world(); }
+
+void Component::setEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (object_) object_->world().componentEnabledChanged(*this);
+}
+
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && !destroyed_ && object_ && object_->activeInHierarchy();
+}
+
+const std::string& Component::typeName() const {
+  static const std::string unnamed = "Component";
+  return type_ ? type_->name : unnamed;
+}
+
+}  // namespace hw

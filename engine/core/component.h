@@ -1,0 +1,71 @@
+// Base of every component: its object, its enabled flag and the lifecycle hooks the world calls.
+//
+// Lifecycle, in the order a component sees it (see engine/core/README.md):
+//   awake      once, when its object is first active in the hierarchy (or at scene load)
+//   onEnable   each time it becomes active and enabled
+//   start      once, before its first update, only while active and enabled
+//   update     every frame while active and enabled
+//   onDisable  each time it stops being active and enabled
+//   onDestroy  once, when it or its object is destroyed
+#pragma once
+
+#include <string>
+
+#include "engine/core/handle.h"
+
+namespace hw {
+
+class Object;
+class World;
+class Collider;
+struct TypeInfo;
+
+class Component {
+ public:
+  Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+  virtual ~Component();
+
+  Object& object() const { return *object_; }
+  World& world() const;
+  HandleId handleId() const { return handle_; }
+
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool enabled);
+  bool isActiveAndEnabled() const;
+
+  // The registered type (name, fields, methods); null for unregistered test components.
+  const TypeInfo* typeInfo() const { return type_; }
+  const std::string& typeName() const;
+
+  // Hooks the world calls; see the lifecycle above.
+  virtual void awake() {}
+  virtual void onEnable() {}
+  virtual void start() {}
+  virtual void update() {}
+  virtual void onDisable() {}
+  virtual void onDestroy() {}
+
+  // Events delivered to every component of an object.
+  // A trigger collider of this object or the other started to overlap (once per entry).
+  virtual void onTriggerEnter(Collider& /*other*/) {}
+  // The pointer went down on this object's collider, is held (every frame), went up.
+  virtual void onTouchDown() {}
+  virtual void onTouchDrag() {}
+  virtual void onTouchUp() {}
+
+ private:
+  friend class Object;
+  friend class World;
+  Object* object_ = nullptr;
+  const TypeInfo* type_ = nullptr;
+  HandleId handle_;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enabledCalled_ = false;  // onEnable ran and onDisable has not yet
+  bool destroyed_ = false;
+};
+
+}  // namespace hw

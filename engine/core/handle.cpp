@@ -1,0 +1,56 @@
+// The slot table behind handles: a slot's generation grows on release so stale handles miss.
+#include "engine/core/handle.h"
+
+#include <vector>
+
+namespace hw::handles {
+namespace {
+struct Slot {
+  void* target = nullptr;
+  std::uint32_t generation = 1;
+};
+std::vector<Slot>& slots() {
+  static std::vector<Slot> s(1);  // slot 0 is never used: index 0 is null
+  return s;
+}
+std::vector<std::uint32_t>& freeList() {
+  static std::vector<std::uint32_t> f;
+  return f;
+}
+std::size_t live = 0;
+}  // namespace
+
+HandleId allocate(void* target) {
+  auto& s = slots();
+  std::uint32_t index;
+  if (!freeList().empty()) {
+    index = freeList().back();
+    freeList().pop_back();
+  } else {
+    index = static_cast<std::uint32_t>(s.size());
+    s.push_back({});
+  }
+  s[index].target = target;
+  ++live;
+  return {index, s[index].generation};
+}
+
+void release(HandleId id) {
+  auto& s = slots();
+  if (id.index == 0 || id.index >= s.size() || s[id.index].generation != id.generation) return;
+  s[id.index].target = nullptr;
+  ++s[id.index].generation;
+  freeList().push_back(id.index);
+  --live;
+}
+
+void* resolve(HandleId id) {
+  auto& s = slots();
+  if (id.index == 0 || id.index >= s.size()) return nullptr;
+  const Slot& slot = s[id.index];
+  return slot.generation == id.generation ? slot.target : nullptr;
+}
+
+std::size_t liveCount() { return live; }
+
+}  // namespace hw::handles

@@ -1,0 +1,59 @@
+// Generation-checked handles: a handle to a destroyed object or component resolves to null.
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+namespace hw {
+
+class Component;
+class Object;
+
+struct HandleId {
+  std::uint32_t index = 0;  // 0 is the null handle
+  std::uint32_t generation = 0;
+  friend bool operator==(HandleId, HandleId) = default;
+};
+
+// The process-wide table behind all handles. Main thread only.
+namespace handles {
+HandleId allocate(void* target);
+void release(HandleId id);
+void* resolve(HandleId id);
+std::size_t liveCount();
+}  // namespace handles
+
+template <class T>
+class Handle {
+ public:
+  Handle() = default;
+  Handle(std::nullptr_t) {}
+  Handle(T* target) {  // NOLINT(google-explicit-constructor): handles stand in for pointers
+    if (target) id_ = target->handleId();
+  }
+  template <class U, class = std::enable_if_t<std::is_base_of_v<T, U>>>
+  Handle(const Handle<U>& other) : Handle(other.get()) {}
+
+  T* get() const {
+    void* p = handles::resolve(id_);
+    if (!p) return nullptr;
+    if constexpr (std::is_base_of_v<Component, T>) {
+      return static_cast<T*>(static_cast<Component*>(p));
+    } else {
+      return static_cast<T*>(p);
+    }
+  }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  HandleId id() const { return id_; }
+
+  // A handle to a destroyed target equals none.
+  friend bool operator==(const Handle& a, const Handle& b) { return a.get() == b.get(); }
+  friend bool operator==(const Handle& a, std::nullptr_t) { return a.get() == nullptr; }
+
+ private:
+  HandleId id_;
+};
+
+}  // namespace hw

@@ -1,0 +1,19 @@
+// How a world's engine systems are set up: headless or windowed, folders, seed, network.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace hw {
+
+struct EngineConfig {
+  bool headless = true;
+  std::string contentDir = ".";
+  std::string dataDir;  // empty: the platform's per-user data folder
+  std::uint64_t seed = 1;
+  bool offline = false;
+  // A test world: device services record instead of acting, no store file is written.
+  bool testDevice = false;
+};
+
+}  // namespace hw

@@ -1,0 +1,142 @@
+// Reading authored field values from scene-file nodes, one codec per field type.
+// Codecs report errors through the load context and leave the field as constructed.
+#pragma once
+
+#include <yaml-cpp/yaml.h>
+
+#include <functional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/scene/asset_refs.h"
+#include "engine/scene/load_context.h"
+#include "engine/scene/method_call.h"
+
+namespace hw {
+
+template <class T, class = void>
+struct Codec;
+
+// Scalars: each returns false (after reporting) when the node is not of its type.
+bool readBool(const YAML::Node& n, bool& out, LoadContext& ctx);
+bool readInt(const YAML::Node& n, int& out, LoadContext& ctx);
+bool readFloat(const YAML::Node& n, float& out, LoadContext& ctx);
+bool readString(const YAML::Node& n, std::string& out, LoadContext& ctx);
+bool readVec2(const YAML::Node& n, Vec2& out, LoadContext& ctx);
+bool readVec3(const YAML::Node& n, Vec3& out, LoadContext& ctx);
+// "#rrggbb", "#rrggbbaa" or [r, g, b] / [r, g, b, a] in 0..1.
+bool readColor(const YAML::Node& n, Color& out, LoadContext& ctx);
+bool readCallArg(const YAML::Node& n, CallArg& out, LoadContext& ctx);
+// Resolves an object path once every object exists; `out` must stay where it is.
+void readObjectRef(const YAML::Node& n, Handle<Object>& out, LoadContext& ctx);
+// A component reference: the path of an object that must carry a component of that type.
+void readComponentRef(const YAML::Node& n, const std::type_info& type,
+                      std::function<bool(Component*)> assign, LoadContext& ctx);
+void readMethodCall(const YAML::Node& n, MethodCall& out, LoadContext& ctx);
+void readSprite(const YAML::Node& n, SpriteRef& out, LoadContext& ctx);
+void readClip(const YAML::Node& n, ClipRef& out, LoadContext& ctx);
+std::string describeEnumChoices(const std::vector<std::string>& names);
+
+template <>
+struct Codec<bool> {
+  static void read(const YAML::Node& n, bool& v, LoadContext& c) { readBool(n, v, c); }
+};
+template <>
+struct Codec<int> {
+  static void read(const YAML::Node& n, int& v, LoadContext& c) { readInt(n, v, c); }
+};
+template <>
+struct Codec<float> {
+  static void read(const YAML::Node& n, float& v, LoadContext& c) { readFloat(n, v, c); }
+};
+template <>
+struct Codec<std::string> {
+  static void read(const YAML::Node& n, std::string& v, LoadContext& c) { readString(n, v, c); }
+};
+template <>
+struct Codec<Vec2> {
+  static void read(const YAML::Node& n, Vec2& v, LoadContext& c) { readVec2(n, v, c); }
+};
+template <>
+struct Codec<Vec3> {
+  static void read(const YAML::Node& n, Vec3& v, LoadContext& c) { readVec3(n, v, c); }
+};
+template <>
+struct Codec<Color> {
+  static void read(const YAML::Node& n, Color& v, LoadContext& c) { readColor(n, v, c); }
+};
+template <>
+struct Codec<SpriteRef> {
+  static void read(const YAML::Node& n, SpriteRef& v, LoadContext& c) { readSprite(n, v, c); }
+};
+template <>
+struct Codec<ClipRef> {
+  static void read(const YAML::Node& n, ClipRef& v, LoadContext& c) { readClip(n, v, c); }
+};
+template <>
+struct Codec<MethodCall> {
+  static void read(const YAML::Node& n, MethodCall& v, LoadContext& c) {
+    readMethodCall(n, v, c);
+  }
+};
+template <>
+struct Codec<Handle<Object>> {
+  static void read(const YAML::Node& n, Handle<Object>& v, LoadContext& c) {
+    readObjectRef(n, v, c);
+  }
+};
+
+// Component references: Handle<Image>, Handle<AudioSource>, ...
+template <class T>
+struct Codec<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+  static void read(const YAML::Node& n, Handle<T>& v, LoadContext& c) {
+    readComponentRef(
+        n, typeid(T),
+        [&v](Component* comp) {
+          T* t = dynamic_cast<T*>(comp);
+          if (t) v = Handle<T>(t);
+          return t != nullptr;
+        },
+        c);
+  }
+};
+
+template <class T>
+struct Codec<std::vector<T>> {
+  static void read(const YAML::Node& n, std::vector<T>& v, LoadContext& c) {
+    if (!n.IsSequence()) {
+      c.error(n, "expected a list");
+      return;
+    }
+    // Sized once before reading so deferred references into elements stay valid.
+    v.assign(n.size(), T{});
+    std::string base = c.field;
+    for (std::size_t i = 0; i < n.size(); ++i) {
+      c.field = base + "[" + std::to_string(i) + "]";
+      Codec<T>::read(n[i], v[i], c);
+    }
+    c.field = base;
+  }
+};
+
+template <class E>
+void readEnum(const YAML::Node& n, E& out, const std::vector<std::pair<std::string, E>>& values,
+              LoadContext& ctx) {
+  std::string name;
+  if (!readString(n, name, ctx)) return;
+  for (auto& [k, v] : values)
+    if (k == name) {
+      out = v;
+      return;
+    }
+  std::vector<std::string> names;
+  for (auto& kv : values) names.push_back(kv.first);
+  ctx.error(n, "unknown value '" + name + "' (one of " + describeEnumChoices(names) + ")");
+}
+
+}  // namespace hw

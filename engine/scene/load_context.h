@@ -1,0 +1,69 @@
+// The state of one scene-file load: where we are (file, line, object, field), the errors
+// found so far, and the reference fix-ups that run once every object exists.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace YAML {
+class Node;
+}
+
+namespace hw {
+
+class Object;
+class World;
+
+struct LoadError {
+  std::string file;
+  int line = 0;  // 1-based; 0 when unknown
+  std::string where;  // object path and field ("Manager/BedroomManager.Buttons[3]")
+  std::string message;
+  std::string text() const;  // "file:line: where: message"
+};
+
+class LoadContext {
+ public:
+  std::string file;
+  World* world = nullptr;
+  // The objects of the scene being built, for absolute paths.
+  std::vector<Object*> roots;
+  // Answers whether an asset exists ("sprite" or "sound", name); null accepts everything.
+  std::function<bool(std::string_view kind, std::string_view name)> assetExists;
+
+  // Where errors are reported: the object being built and the field being read.
+  Object* object = nullptr;
+  std::string component;
+  std::string field;
+
+  std::vector<LoadError> errors;
+
+  void error(const YAML::Node& at, std::string message);
+  void error(int line, std::string message);
+  bool failed() const { return !errors.empty(); }
+
+  // Runs `fixup` after every object of the scene exists, with object/component/field as now.
+  void defer(int line, std::function<void(LoadContext&)> fixup);
+  void runDeferred();
+
+  // Paths: "A/B" from the scene's roots, "." this object, "./A" a child, "../A" a sibling.
+  Object* resolvePath(std::string_view path) const;
+
+  std::string where() const;
+  int currentLine = 0;
+
+ private:
+  struct Deferred {
+    int line;
+    Object* object;
+    std::string component, field;
+    std::function<void(LoadContext&)> fixup;
+  };
+  std::vector<Deferred> deferred_;
+};
+
+int lineOf(const YAML::Node& node);
+
+}  // namespace hw

@@ -1,0 +1,54 @@
+// What the registry knows of one component type: its name, factory, authored fields and the
+// methods that buttons, delayed calls and animation events may call by name.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <variant>
+#include <vector>
+
+namespace YAML {
+class Node;
+}
+
+namespace hw {
+
+class Component;
+class LoadContext;
+
+// The optional argument of a call by name.
+using CallArg = std::variant<std::monostate, int, float, bool, std::string>;
+enum class ArgKind { None, Int, Float, Bool, String };
+ArgKind argKindOf(const CallArg& arg);
+const char* argKindName(ArgKind kind);
+
+struct MethodInfo {
+  std::string name;
+  ArgKind arg = ArgKind::None;
+  std::function<void(Component&, const CallArg&)> call;
+};
+
+struct FieldInfo {
+  std::string name;
+  // Reads the authored value into the component; reports errors through the context.
+  std::function<void(Component&, const YAML::Node&, LoadContext&)> load;
+};
+
+struct TypeInfo {
+  std::string name;
+  std::type_index type = typeid(void);
+  std::function<std::unique_ptr<Component>()> create;
+  std::vector<FieldInfo> fields;
+  std::vector<MethodInfo> methods;
+
+  const FieldInfo* field(std::string_view fieldName) const;
+  const MethodInfo* method(std::string_view methodName) const;
+};
+
+// Calls a registered method by name; logs an error and returns false when there is none.
+bool callMethod(Component& target, std::string_view method, const CallArg& arg = {});
+
+}  // namespace hw

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each for a bounded time on its corpus.
+# Usage: tools/fuzz.sh [SECONDS_PER_TARGET]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-30}
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc)"
+for target in build/fuzz/fuzz/*_fuzz; do
+  [ -x "$target" ] || continue
+  name=$(basename "$target")
+  corpus="fuzz/corpus/${name%_fuzz}"
+  work="build/fuzz/corpus-run/$name"
+  mkdir -p "$work"
+  [ -d "$corpus" ] && cp -n "$corpus"/* "$work"/ 2>/dev/null || true
+  echo "-- $name for ${seconds}s"
+  ASAN_OPTIONS=detect_leaks=1 "$target" -max_total_time="$seconds" -max_len=8192 \
+    -rss_limit_mb=2048 -timeout=10 "$work" 2>&1 | grep -E '^(#[0-9]+.*DONE|Done|==|SUMMARY)' || true
+  # libFuzzer leaves crash-* files behind when it finds something.
+  if ls crash-* leak-* timeout-* >/dev/null 2>&1; then
+    echo "fuzzing found a failure in $name"; ls crash-* leak-* timeout-* 2>/dev/null; exit 1
+  fi
+done
