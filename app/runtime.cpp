@@ -26,7 +26,9 @@ bool Runtime::boot(int firstScene) {
   return true;
 }
 
-void Runtime::frame(float realSeconds) { world_->frame(realSeconds); }
+void Runtime::frame(float realSeconds) {
+  world_->frame(realSeconds);
+}
 
 namespace {
 
@@ -61,10 +63,10 @@ int runGame(const RunOptions& options) {
   // The first scene must load; a later failed load only keeps the scene, as in play.
   runtime.frame();
   if (world.sceneIndex() != options.scene) return 1;
-  const std::int64_t frameLimit =
-      options.frames ? *options.frames
-                     : options.seconds ? static_cast<std::int64_t>(*options.seconds * 60 + 0.5)
-                                       : -1;
+  const std::int64_t frameLimit = options.frames ? *options.frames
+                                  : options.seconds
+                                      ? static_cast<std::int64_t>(*options.seconds * 60 + 0.5)
+                                      : -1;
   for (std::int64_t f = 1; frameLimit < 0 || f < frameLimit; ++f) {
     if (world.quitRequested()) break;
     runtime.frame();

@@ -7,9 +7,13 @@
 
 namespace hw {
 
-Component::~Component() { handles::release(handle_); }
+Component::~Component() {
+  handles::release(handle_);
+}
 
-World& Component::world() const { return object_->world(); }
+World& Component::world() const {
+  return object_->world();
+}
 
 void Component::setEnabled(bool enabled) {
   if (enabled_ == enabled) return;

@@ -51,6 +51,8 @@ void* resolve(HandleId id) {
   return slot.generation == id.generation ? slot.target : nullptr;
 }
 
-std::size_t liveCount() { return live; }
+std::size_t liveCount() {
+  return live;
+}
 
 }  // namespace hw::handles

@@ -24,15 +24,23 @@ void write(Level level, std::string_view message) {
 }
 }  // namespace
 
-void info(std::string_view message) { write(Level::Info, message); }
-void error(std::string_view message) { write(Level::Error, message); }
+void info(std::string_view message) {
+  write(Level::Info, message);
+}
+void error(std::string_view message) {
+  write(Level::Error, message);
+}
 
 int addSink(Sink sink) {
   int id = nextId++;
   sinks()[id] = std::move(sink);
   return id;
 }
-void removeSink(int id) { sinks().erase(id); }
-void setEcho(bool echo) { echoOn = echo; }
+void removeSink(int id) {
+  sinks().erase(id);
+}
+void setEcho(bool echo) {
+  echoOn = echo;
+}
 
 }  // namespace hw::log

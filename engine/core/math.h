@@ -27,17 +27,23 @@ struct Color {
   friend bool operator==(Color, Color) = default;
 };
 
-inline float lerp(float a, float b, float t) { return a + (b - a) * t; }
+inline float lerp(float a, float b, float t) {
+  return a + (b - a) * t;
+}
 inline Vec3 lerp(Vec3 a, Vec3 b, float t) {
   return {lerp(a.x, b.x, t), lerp(a.y, b.y, t), lerp(a.z, b.z, t)};
 }
 inline Color lerp(Color a, Color b, float t) {
   return {lerp(a.r, b.r, t), lerp(a.g, b.g, t), lerp(a.b, b.b, t), lerp(a.a, b.a, t)};
 }
-inline float distance(Vec2 a, Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
+inline float distance(Vec2 a, Vec2 b) {
+  return std::hypot(a.x - b.x, a.y - b.y);
+}
 
 constexpr float kPi = 3.14159265358979f;
-inline float degToRad(float d) { return d * kPi / 180.f; }
+inline float degToRad(float d) {
+  return d * kPi / 180.f;
+}
 
 // Rotates p by deg degrees counter-clockwise (y up).
 inline Vec2 rotate(Vec2 p, float deg) {

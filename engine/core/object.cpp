@@ -11,7 +11,9 @@ Object::Object(World& world, std::string name) : world_(&world), name_(std::move
   handle_ = handles::allocate(this);
 }
 
-Object::~Object() { handles::release(handle_); }
+Object::~Object() {
+  handles::release(handle_);
+}
 
 void Object::setActive(bool active) {
   if (activeSelf_ == active) return;
@@ -42,7 +44,9 @@ void Object::setSiblingIndex(std::size_t index) {
   list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), this);
 }
 
-void Object::setAsLastSibling() { setSiblingIndex(static_cast<std::size_t>(-1)); }
+void Object::setAsLastSibling() {
+  setSiblingIndex(static_cast<std::size_t>(-1));
+}
 
 void Object::detachFromParent() {
   auto& list = parent_ ? parent_->children_ : world_->roots_;

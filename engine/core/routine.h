@@ -69,9 +69,15 @@ struct RoutineWait {
 };
 
 // Waits in game time (stops while the time scale is 0).
-inline RoutineWait waitSeconds(double s) { return {Routine::WaitKind::GameSeconds, s}; }
+inline RoutineWait waitSeconds(double s) {
+  return {Routine::WaitKind::GameSeconds, s};
+}
 // Waits in real time (the simulated clock when headless).
-inline RoutineWait waitRealSeconds(double s) { return {Routine::WaitKind::RealSeconds, s}; }
-inline RoutineWait nextFrame() { return {Routine::WaitKind::NextFrame, 0}; }
+inline RoutineWait waitRealSeconds(double s) {
+  return {Routine::WaitKind::RealSeconds, s};
+}
+inline RoutineWait nextFrame() {
+  return {Routine::WaitKind::NextFrame, 0};
+}
 
 }  // namespace hw

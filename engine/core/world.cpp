@@ -164,8 +164,7 @@ Object* World::findByName(std::string_view name) const {
 }
 
 Object* World::findWithTag(std::string_view tag) const {
-  return depthFirst(roots_,
-                    [tag](Object* o) { return o->activeInHierarchy() && o->tag() == tag; });
+  return depthFirst(roots_, [tag](Object* o) { return o->activeInHierarchy() && o->tag() == tag; });
 }
 
 void World::destroy(Object* object) {
@@ -190,8 +189,7 @@ void World::destroyObjectTree(Object* object, bool runHooks) {
   object->activeInHierarchy_ = false;
   handles::release(object->handle_);
   object->detachFromParent();
-  persistent_.erase(std::remove(persistent_.begin(), persistent_.end(), object),
-                    persistent_.end());
+  persistent_.erase(std::remove(persistent_.begin(), persistent_.end(), object), persistent_.end());
   garbage_ = true;
 }
 
@@ -255,8 +253,7 @@ void World::updateComponents() {
   const std::size_t count = updateList_.size();
   for (std::size_t i = 0; i < count; ++i) {
     Component* c = updateList_[i];
-    if (c->started_ && c->enabled_ && !c->destroyed_ && c->object_->activeInHierarchy_)
-      c->update();
+    if (c->started_ && c->enabled_ && !c->destroyed_ && c->object_->activeInHierarchy_) c->update();
   }
 }
 
@@ -286,9 +283,7 @@ void World::runInvocations() {
     if (Component* c = target.get()) callMethod(*c, method);
   }
   invocations_.erase(std::remove_if(invocations_.begin(), invocations_.end(),
-                                    [](const Invocation& inv) {
-                                      return inv.done || !inv.target;
-                                    }),
+                                    [](const Invocation& inv) { return inv.done || !inv.target; }),
                      invocations_.end());
 }
 

@@ -214,8 +214,8 @@ void readMethodCall(const YAML::Node& n, MethodCall& out, LoadContext& ctx) {
     }
     bool fits = m->arg == given || (m->arg == ArgKind::Float && given == ArgKind::Int);
     if (!fits)
-      c.error(c.currentLine, out.component + "." + out.method + " takes " +
-                                 argKindName(m->arg) + ", not " + argKindName(given));
+      c.error(c.currentLine, out.component + "." + out.method + " takes " + argKindName(m->arg) +
+                                 ", not " + argKindName(given));
   });
 }
 

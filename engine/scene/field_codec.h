@@ -80,9 +80,7 @@ struct Codec<ClipRef> {
 };
 template <>
 struct Codec<MethodCall> {
-  static void read(const YAML::Node& n, MethodCall& v, LoadContext& c) {
-    readMethodCall(n, v, c);
-  }
+  static void read(const YAML::Node& n, MethodCall& v, LoadContext& c) { readMethodCall(n, v, c); }
 };
 template <>
 struct Codec<Handle<Object>> {

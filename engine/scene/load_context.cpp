@@ -58,6 +58,7 @@ void LoadContext::runDeferred() {
 
 Object* LoadContext::resolvePath(std::string_view path) const {
   if (path == ".") return object;
+  if (path == "..") return object ? object->parent() : nullptr;
   if (path.starts_with("./")) return object ? object->find(path.substr(2)) : nullptr;
   if (path.starts_with("../")) {
     Object* base = object ? object->parent() : nullptr;

@@ -18,7 +18,7 @@ class World;
 
 struct LoadError {
   std::string file;
-  int line = 0;  // 1-based; 0 when unknown
+  int line = 0;       // 1-based; 0 when unknown
   std::string where;  // object path and field ("Manager/BedroomManager.Buttons[3]")
   std::string message;
   std::string text() const;  // "file:line: where: message"

@@ -11,7 +11,8 @@ void MethodCall::invoke() const {
   Object* o = target.get();
   if (!o) return;  // the target is gone: the call ends silently
   if (component == "Object") {
-    if (method == "SetActive" && std::holds_alternative<bool>(arg)) o->setActive(std::get<bool>(arg));
+    if (method == "SetActive" && std::holds_alternative<bool>(arg))
+      o->setActive(std::get<bool>(arg));
     return;
   }
   const TypeInfo* type = Registry::global().byName(component);

@@ -43,11 +43,11 @@ class TypeBuilder {
   TypeBuilder& enumField(std::string name, E C::*member,
                          std::vector<std::pair<std::string, E>> values) {
     static_assert(std::is_base_of_v<C, T>);
-    info_.fields.push_back({std::move(name), [member, values = std::move(values)](
-                                                 Component& c, const YAML::Node& node,
-                                                 LoadContext& ctx) {
-                              readEnum(node, static_cast<T&>(c).*member, values, ctx);
-                            }});
+    info_.fields.push_back(
+        {std::move(name), [member, values = std::move(values)](Component& c, const YAML::Node& node,
+                                                               LoadContext& ctx) {
+           readEnum(node, static_cast<T&>(c).*member, values, ctx);
+         }});
     return *this;
   }
 

@@ -145,7 +145,7 @@ class Builder {
       ctx_.component.clear();
       ctx_.field.clear();
       const std::string key = it->first.Scalar();
-      const YAML::Node& v = it->second;
+      const YAML::Node v = it->second;
       if (key == "name" || key == "template") {
         continue;
       } else if (key == "tag") {
@@ -283,8 +283,8 @@ std::vector<LoadError> SceneFiles::readBuildList() {
   build_.clear();
   const std::string file = "scenes/build.yaml";
   auto text = content_.read(file);
-  if (!text) return {{file, 0, "", "cannot read the build list (content folder '" +
-                                       content_.root() + "')"}};
+  if (!text)
+    return {{file, 0, "", "cannot read the build list (content folder '" + content_.root() + "')"}};
   std::vector<LoadError> errors;
   try {
     YAML::Node root = YAML::Load(*text);
@@ -359,8 +359,7 @@ bool SceneFiles::load(World& world, int index) {
   const std::string file = "scenes/" + it->second;
   auto text = content_.read(file);
   if (!text) {
-    log::error(file + ": cannot read scene " + std::to_string(index) +
-               "; the current scene stays");
+    log::error(file + ": cannot read scene " + std::to_string(index) + "; the current scene stays");
     return false;
   }
   world.beginBatch();
@@ -369,8 +368,8 @@ bool SceneFiles::load(World& world, int index) {
   if (!errors.empty()) {
     world.discardBatch();
     for (auto& e : errors) log::error(e.text());
-    log::error("scene " + std::to_string(index) + " not loaded: " +
-               std::to_string(errors.size()) + " error(s); the current scene stays");
+    log::error("scene " + std::to_string(index) + " not loaded: " + std::to_string(errors.size()) +
+               " error(s); the current scene stays");
     return false;
   }
   world.commitScene(index, name);

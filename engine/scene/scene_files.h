@@ -36,8 +36,8 @@ class SceneFiles {
 
   // Builds the objects of a scene file's text into the world's open batch.
   // `sceneName` receives the file's scene name.
-  std::vector<LoadError> instantiate(World& world, const std::string& file,
-                                     const std::string& text, std::string* sceneName = nullptr);
+  std::vector<LoadError> instantiate(World& world, const std::string& file, const std::string& text,
+                                     std::string* sceneName = nullptr);
 
   // Overrides how sprite and sound names are checked (default: files under assets/).
   void setAssetCheck(std::function<bool(std::string_view, std::string_view)> check) {

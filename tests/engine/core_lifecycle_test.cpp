@@ -1,0 +1,212 @@
+// The component lifecycle: order of hooks, activation, enabling, starting and destruction.
+#include <gtest/gtest.h>
+
+#include "support/recorder.h"
+
+namespace hw {
+namespace {
+
+using test::journal;
+using test::Recorder;
+using Journal = std::vector<std::string>;
+
+class Lifecycle : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Recorder::registerType();
+    Recorder::recordUpdates = true;
+    journal().clear();
+  }
+  World world;
+};
+
+TEST_F(Lifecycle, BatchRunsAwakeAndEnableParentFirstThenStartBeforeFirstUpdate) {
+  world.beginBatch();
+  Object* a = world.createObject("A");
+  Object* b = world.createObject("B", a);
+  b->addComponent<Recorder>();
+  a->addComponent<Recorder>();
+  Object* hidden = world.createObject("Hidden", a);
+  hidden->setActive(false);
+  hidden->addComponent<Recorder>();
+  EXPECT_TRUE(journal().empty()) << "no hook may run while the batch is open";
+  world.endBatch();
+  world.frame(1 / 60.f);
+  EXPECT_EQ(journal(), (Journal{"A.awake", "A.enable", "B.awake", "B.enable", "A.start", "B.start",
+                                "B.update", "A.update"}));
+}
+
+TEST_F(Lifecycle, ActivationAndEnablingDriveTheHooks) {
+  Object* o = world.createObject("O");
+  o->setActive(false);
+  auto* r = o->addComponent<Recorder>();
+  world.frame(1 / 60.f);
+  EXPECT_TRUE(journal().empty()) << "an inactive object's component is not even created";
+
+  r->setEnabled(false);
+  o->setActive(true);
+  world.frame(1 / 60.f);
+  EXPECT_EQ(journal(), (Journal{"O.awake"})) << "awake runs for a disabled component";
+
+  journal().clear();
+  r->setEnabled(true);
+  world.frame(1 / 60.f);
+  r->setEnabled(false);
+  r->setEnabled(true);
+  o->setActive(false);
+  world.frame(1 / 60.f);
+  EXPECT_EQ(journal(),
+            (Journal{"O.enable", "O.start", "O.update", "O.disable", "O.enable", "O.disable"}));
+}
+
+TEST_F(Lifecycle, StartWaitsUntilActiveAndRunsOnce) {
+  Object* o = world.createObject("O");
+  auto* r = o->addComponent<Recorder>();
+  o->setActive(false);  // deactivated before its first frame: no start yet
+  world.frame(1 / 60.f);
+  o->setActive(true);
+  world.frame(1 / 60.f);
+  o->setActive(false);
+  o->setActive(true);
+  world.frame(1 / 60.f);
+  (void)r;
+  EXPECT_EQ(journal(), (Journal{"O.awake", "O.enable", "O.disable", "O.enable", "O.start",
+                                "O.update", "O.disable", "O.enable", "O.update"}));
+}
+
+// A component that adds another during update: the newcomer starts next frame.
+class Spawner : public Component {
+ public:
+  void update() override {
+    if (!spawned) object().addComponent<Recorder>();
+    spawned = true;
+  }
+  bool spawned = false;
+};
+
+TEST_F(Lifecycle, ComponentsAddedDuringUpdateStartNextFrame) {
+  world.createObject("New")->addComponent<Spawner>();
+  world.frame(1 / 60.f);
+  EXPECT_EQ(journal(), (Journal{"New.awake", "New.enable"}));
+  world.frame(1 / 60.f);
+  EXPECT_EQ(journal(), (Journal{"New.awake", "New.enable", "New.start", "New.update"}));
+}
+
+TEST_F(Lifecycle, DestroyIsAtTheEndOfTheFrameAndRunsDisableThenDestroy) {
+  Object* parent = world.createObject("P");
+  parent->addComponent<Recorder>();
+  world.createObject("C", parent)->addComponent<Recorder>();
+  world.frame(1 / 60.f);
+  Recorder::recordUpdates = false;
+  journal().clear();
+
+  Handle<Object> handle = parent;
+  world.destroy(parent);
+  EXPECT_TRUE(handle) << "still there until the end of the frame";
+  EXPECT_EQ(world.find("P/C"), parent->child(0));
+  world.frame(1 / 60.f);
+  EXPECT_FALSE(handle);
+  EXPECT_EQ(handle, nullptr);
+  EXPECT_EQ(world.find("P"), nullptr);
+  EXPECT_EQ(journal(), (Journal{"C.disable", "C.destroy", "P.disable", "P.destroy"}));
+}
+
+TEST_F(Lifecycle, DestroyNowIsImmediateAndSafeDuringUpdate) {
+  struct Killer : Component {
+    std::vector<Handle<Object>> victims;
+    void update() override {
+      for (auto& v : victims)
+        if (v) world().destroyNow(v.get());
+    }
+  };
+  Recorder::recordUpdates = false;
+  Object* before = world.createObject("Before");
+  before->addComponent<Recorder>();
+  auto* killer = world.createObject("K")->addComponent<Killer>();
+  Object* after = world.createObject("After");
+  after->addComponent<Recorder>();
+  killer->victims = {before, after};  // one updates before the killer, one after
+  world.frame(1 / 60.f);
+  EXPECT_EQ(world.find("Before"), nullptr);
+  EXPECT_EQ(world.find("After"), nullptr);
+  world.frame(1 / 60.f);  // nothing freed may be touched again (ASan)
+  EXPECT_EQ(journal(), (Journal{"Before.awake", "Before.enable", "After.awake", "After.enable",
+                                "Before.start", "After.start", "Before.disable", "Before.destroy",
+                                "After.disable", "After.destroy"}));
+}
+
+TEST_F(Lifecycle, ReparentingKeepsTheWorldTransform) {
+  Object* a = world.createObject("A");
+  a->setLocalPosition({100, 50, 0});
+  a->setLocalRotation({0, 0, 90});
+  a->setLocalScale({2, 2, 1});
+  Object* b = world.createObject("B");
+  b->setLocalPosition({10, 20, 0});
+  b->setParent(a, true);
+  Vec3 p = b->position();
+  EXPECT_NEAR(p.x, 10, 1e-3);
+  EXPECT_NEAR(p.y, 20, 1e-3);
+  EXPECT_NEAR(b->rotation().z, 0, 1e-3);
+  EXPECT_NEAR(b->lossyScale().x, 1, 1e-4);
+  // A child's local offset is rotated and scaled by its parent.
+  b->setLocalPosition({10, 0, 0});
+  EXPECT_NEAR(b->position().x, 100, 1e-3);
+  EXPECT_NEAR(b->position().y, 70, 1e-3);
+
+  b->setParent(a, false);  // no change: same parent
+  Object* c = world.createObject("C", b);
+  c->setParent(nullptr, false);
+  EXPECT_EQ(c->parent(), nullptr);
+  a->setParent(c);  // fine
+  b->setParent(b);  // refused: an object cannot be its own parent
+  EXPECT_EQ(b->parent(), a);
+  c->setParent(b);  // refused: b is below c
+  EXPECT_EQ(c->parent(), nullptr);
+}
+
+TEST_F(Lifecycle, InactiveParentHidesChildrenAndSiblingOrderIsKept) {
+  Object* root = world.createObject("R");
+  Object* x = world.createObject("X", root);
+  Object* y = world.createObject("Y", root);
+  root->setActive(false);
+  EXPECT_FALSE(y->activeInHierarchy());
+  EXPECT_TRUE(y->activeSelf());
+  root->setActive(true);
+  EXPECT_TRUE(y->activeInHierarchy());
+  y->setSiblingIndex(0);
+  EXPECT_EQ(root->child(0), y);
+  EXPECT_EQ(x->siblingIndex(), 1u);
+  x->setAsLastSibling();
+  EXPECT_EQ(root->children().back(), x);
+}
+
+TEST_F(Lifecycle, HandlesOfDestroyedTargetsStayNullWhenSlotsAreReused) {
+  Object* a = world.createObject("A");
+  auto* comp = a->addComponent<Recorder>();
+  Handle<Object> objectHandle = a;
+  Handle<Recorder> componentHandle = comp;
+  world.destroy(a);
+  world.flushDestroyed();
+  for (int i = 0; i < 10; ++i) world.createObject("new")->addComponent<Recorder>();
+  EXPECT_FALSE(objectHandle);
+  EXPECT_FALSE(componentHandle);
+  EXPECT_EQ(componentHandle.get(), nullptr);
+}
+
+TEST_F(Lifecycle, FindsComponentsAcrossTheScene) {
+  Object* a = world.createObject("A");
+  Object* b = world.createObject("B", a);
+  auto* first = b->addComponent<Recorder>();
+  auto* second = world.createObject("C")->addComponent<Recorder>();
+  EXPECT_EQ(world.findComponent<Recorder>(), first);
+  first->setEnabled(false);
+  EXPECT_EQ(world.findActiveComponent<Recorder>(), second);
+  a->setActive(false);
+  EXPECT_EQ(world.findComponent<Recorder>(), second);
+  EXPECT_EQ(world.findComponent<Recorder>(true), first);
+  EXPECT_EQ(world.findComponents<Recorder>(true).size(), 2u);
+  EXPECT_EQ(b->getComponentInParent<Recorder>(), first);
+}
+
+}  // namespace
+}  // namespace hw

@@ -1,0 +1,98 @@
+// The scene loader's error reports: every error with file, line, object path and field,
+// and nothing left in the world when there is one.
+#include <gtest/gtest.h>
+
+#include "engine/core/world.h"
+#include "engine/scene/scene_files.h"
+#include "support/recorder.h"
+
+namespace hw {
+namespace {
+
+struct BrokenCase {
+  const char* what;
+  const char* text;
+  const char* expected;  // the text of the first error
+};
+
+const BrokenCase kCases[] = {
+    {"yaml syntax", "objects:\n  - name: [A\n", "t.yaml:3: "},
+    {"not a map", "- a\n- b\n", "t.yaml:1: a scene file is a map with 'objects:'"},
+    {"no objects", "name: x\n", "t.yaml:1: a scene file needs an 'objects:' list"},
+    {"unknown top key", "objets: []\nobjects: []\n", "t.yaml:1: unknown key 'objets'"},
+    {"unnamed object", "objects:\n  - active: true\n", "t.yaml:2: an object needs a name"},
+    {"unknown object key", "objects:\n  - name: A\n    colour: red\n",
+     "t.yaml:3: A: unknown key 'colour'"},
+    {"bad active", "objects:\n  - name: A\n    active: maybe\n",
+     "t.yaml:3: A: expected true or false"},
+    {"bad position", "objects:\n  - name: A\n    position: [1]\n",
+     "t.yaml:3: A: expected [x, y] or [x, y, z]"},
+    {"unknown component", "objects:\n  - name: A\n    components:\n      - type: Nope\n",
+     "t.yaml:4: A: no component type 'Nope'"},
+    {"component without type", "objects:\n  - name: A\n    components:\n      - label: x\n",
+     "t.yaml:4: A: a component needs a type"},
+    {"unknown field",
+     "objects:\n  - name: A\n    components:\n      - type: Recorder\n        lable: x\n",
+     "t.yaml:5: A/Recorder: unknown field 'lable' (fields: label, other)"},
+    {"missing reference",
+     "objects:\n  - name: A\n    children:\n      - name: B\n        components:\n"
+     "          - type: Recorder\n            other: A/C\n",
+     "t.yaml:7: A/B/Recorder.other: no object 'A/C'"},
+    {"bad field type",
+     "objects:\n  - name: A\n    components:\n      - type: Recorder\n        label: [1, 2]\n",
+     "t.yaml:5: A/Recorder.label: expected a text"},
+    {"missing template", "objects:\n  - template: Ghost\n", "t.yaml:2: no template 'Ghost'"},
+    {"self-using template",
+     "templates:\n  Loop: {template: Loop, name: L}\nobjects:\n  - template: Loop\n",
+     "nests too deep"},
+    {"override of a missing child",
+     "templates:\n  T: {name: T}\nobjects:\n  - template: T\n    overrides:\n      Kid: {}\n",
+     "t.yaml:6: T: no child 'Kid' to override"},
+    {"include outside scenes", "include: [../etc/passwd]\nobjects: []\n",
+     "must name a file under scenes/"},
+    {"deep nesting", nullptr, "nesting is too deep"},
+};
+
+class LoaderErrors : public ::testing::TestWithParam<BrokenCase> {
+ protected:
+  void SetUp() override { test::Recorder::registerType(); }
+};
+
+TEST_P(LoaderErrors, ReportsWhereAndWhatAndLoadsNothing) {
+  const BrokenCase& c = GetParam();
+  std::string text = c.text ? c.text : "objects: " + std::string(200, '[');
+  SceneFiles files{Content(HW_SOURCE_DIR "/tests/fixtures/core")};
+  World world;
+  world.beginBatch();
+  auto errors = files.instantiate(world, "t.yaml", text);
+  world.discardBatch();
+  ASSERT_FALSE(errors.empty()) << c.what;
+  EXPECT_NE(errors[0].text().find(c.expected), std::string::npos)
+      << c.what << ": got \"" << errors[0].text() << "\"";
+  EXPECT_EQ(world.objectCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LoaderErrors, ::testing::ValuesIn(kCases));
+
+TEST(LoaderErrorsAll, EveryErrorOfAFileIsReported) {
+  test::Recorder::registerType();
+  SceneFiles files{Content(HW_SOURCE_DIR "/tests/fixtures/core")};
+  World world;
+  world.beginBatch();
+  auto errors = files.instantiate(world, "t.yaml",
+                                  "objects:\n"
+                                  "  - name: A\n"
+                                  "    active: 3\n"
+                                  "    components:\n"
+                                  "      - type: Recorder\n"
+                                  "        other: Missing\n"
+                                  "      - type: Nope\n");
+  world.discardBatch();
+  ASSERT_EQ(errors.size(), 3u);
+  EXPECT_EQ(errors[0].line, 3);
+  EXPECT_EQ(errors[1].line, 7);
+  EXPECT_EQ(errors[2].line, 6);  // references are checked once every object exists
+}
+
+}  // namespace
+}  // namespace hw
