@@ -1,6 +1,7 @@
 // Button clicks.
 #include "engine/ui/button.h"
 
+#include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/ui/canvas.h"
 
@@ -12,11 +13,19 @@ bool Button::isClickable() const {
 
 void Button::click() {
   if (!isClickable()) return;
-  // Copies: a call may rebind the button, add listeners or destroy it outright.
+  if (clicking_) {
+    log::error("button '" + object().path() + "' was clicked again by its own click");
+    return;
+  }
+  // Copies: a call may rebind the button, add listeners or destroy it outright, so after
+  // the first call `this` is only touched through a handle.
   auto calls = onClick;
   auto listeners = listeners_;
+  Handle<Button> self(this);
+  clicking_ = true;
   for (const MethodCall& call : calls) call.invoke();
   for (auto& listener : listeners) listener();
+  if (Button* b = self.get()) b->clicking_ = false;
 }
 
 bool Button::calls(std::string_view signature) const {

@@ -27,13 +27,15 @@ class Button : public Component {
   // Interactable, active and enabled, and every canvas above enabled.
   bool isClickable() const;
   // Runs the calls and then the listeners if clickable; a call whose target is gone does
-  // nothing. A call that destroys or disables the button does not stop the rest.
+  // nothing. A call that destroys or disables the button does not stop the rest. A click
+  // from inside its own click (a button bound to itself) is refused and logged.
   void click();
   // Whether one of its scene calls has this signature ("SwitchScene.ChangeScene(6)").
   bool calls(std::string_view signature) const;
 
  private:
   std::vector<std::function<void()>> listeners_;
+  bool clicking_ = false;
 };
 
 }  // namespace hw

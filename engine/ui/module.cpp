@@ -27,7 +27,7 @@ void registerUiComponents(Registry& r) {
 
   graphicFields(r.add<Image>("Image"))
       .field("sprite", &Image::sprite_)
-      .enumField("type", &Image::type,
+      .enumField("imageType", &Image::imageType,
                  {{"Simple", ImageType::Simple}, {"Filled", ImageType::Filled}})
       .enumField("fillMethod", &Image::fillMethod,
                  {{"Horizontal", FillMethod::Horizontal},
