@@ -9,7 +9,7 @@
 namespace hw {
 namespace {
 
-bool scalar(const YAML::Node& n, std::string& out) {
+bool scalar(const DataNode& n, std::string& out) {
   if (!n.IsScalar()) return false;
   out = n.Scalar();
   return true;
@@ -29,7 +29,7 @@ bool parseInt(const std::string& s, int& out) {
   return ec == std::errc() && p == s.data() + s.size();
 }
 
-bool readFloats(const YAML::Node& n, float* out, std::size_t minCount, std::size_t maxCount,
+bool readFloats(const DataNode& n, float* out, std::size_t minCount, std::size_t maxCount,
                 LoadContext& ctx, const char* what) {
   if (!n.IsSequence() || n.size() < minCount || n.size() > maxCount) {
     ctx.error(n, std::string("expected ") + what);
@@ -47,7 +47,7 @@ bool readFloats(const YAML::Node& n, float* out, std::size_t minCount, std::size
 
 }  // namespace
 
-bool readBool(const YAML::Node& n, bool& out, LoadContext& ctx) {
+bool readBool(const DataNode& n, bool& out, LoadContext& ctx) {
   std::string s;
   if (scalar(n, s) && (s == "true" || s == "false")) {
     out = s == "true";
@@ -57,41 +57,41 @@ bool readBool(const YAML::Node& n, bool& out, LoadContext& ctx) {
   return false;
 }
 
-bool readInt(const YAML::Node& n, int& out, LoadContext& ctx) {
+bool readInt(const DataNode& n, int& out, LoadContext& ctx) {
   std::string s;
   if (scalar(n, s) && parseInt(s, out)) return true;
   ctx.error(n, "expected a whole number");
   return false;
 }
 
-bool readFloat(const YAML::Node& n, float& out, LoadContext& ctx) {
+bool readFloat(const DataNode& n, float& out, LoadContext& ctx) {
   std::string s;
   if (scalar(n, s) && parseFloat(s, out)) return true;
   ctx.error(n, "expected a number");
   return false;
 }
 
-bool readString(const YAML::Node& n, std::string& out, LoadContext& ctx) {
+bool readString(const DataNode& n, std::string& out, LoadContext& ctx) {
   if (scalar(n, out)) return true;
   ctx.error(n, "expected a text");
   return false;
 }
 
-bool readVec2(const YAML::Node& n, Vec2& out, LoadContext& ctx) {
+bool readVec2(const DataNode& n, Vec2& out, LoadContext& ctx) {
   float v[2] = {0, 0};
   if (!readFloats(n, v, 2, 2, ctx, "[x, y]")) return false;
   out = {v[0], v[1]};
   return true;
 }
 
-bool readVec3(const YAML::Node& n, Vec3& out, LoadContext& ctx) {
+bool readVec3(const DataNode& n, Vec3& out, LoadContext& ctx) {
   float v[3] = {0, 0, 0};
   if (!readFloats(n, v, 2, 3, ctx, "[x, y] or [x, y, z]")) return false;
   out = {v[0], v[1], n.size() == 3 ? v[2] : out.z};
   return true;
 }
 
-bool readColor(const YAML::Node& n, Color& out, LoadContext& ctx) {
+bool readColor(const DataNode& n, Color& out, LoadContext& ctx) {
   std::string s;
   if (scalar(n, s)) {
     auto hex = [&](std::size_t at) { return std::strtol(s.substr(at, 2).c_str(), nullptr, 16); };
@@ -109,7 +109,7 @@ bool readColor(const YAML::Node& n, Color& out, LoadContext& ctx) {
   return true;
 }
 
-bool readCallArg(const YAML::Node& n, CallArg& out, LoadContext& ctx) {
+bool readCallArg(const DataNode& n, CallArg& out, LoadContext& ctx) {
   std::string s;
   if (!scalar(n, s)) {
     ctx.error(n, "expected an argument (a number, true/false or a text)");
@@ -128,7 +128,7 @@ bool readCallArg(const YAML::Node& n, CallArg& out, LoadContext& ctx) {
   return true;
 }
 
-void readObjectRef(const YAML::Node& n, Handle<Object>& out, LoadContext& ctx) {
+void readObjectRef(const DataNode& n, Handle<Object>& out, LoadContext& ctx) {
   if (n.IsNull()) {
     out = nullptr;
     return;
@@ -144,7 +144,7 @@ void readObjectRef(const YAML::Node& n, Handle<Object>& out, LoadContext& ctx) {
   });
 }
 
-void readComponentRef(const YAML::Node& n, const std::type_info& type,
+void readComponentRef(const DataNode& n, const std::type_info& type,
                       std::function<bool(Component*)> assign, LoadContext& ctx) {
   if (n.IsNull()) return;
   std::string path;
@@ -164,15 +164,15 @@ void readComponentRef(const YAML::Node& n, const std::type_info& type,
   });
 }
 
-void readMethodCall(const YAML::Node& n, MethodCall& out, LoadContext& ctx) {
+void readMethodCall(const DataNode& n, MethodCall& out, LoadContext& ctx) {
   if (!n.IsMap() || !n["target"] || !n["call"]) {
     ctx.error(n, "expected {target: PATH, call: Component.Method, arg: VALUE}");
     return;
   }
-  for (auto it = n.begin(); it != n.end(); ++it) {
-    std::string key = it->first.Scalar();
+  for (auto& [k, v] : n.entries()) {
+    const std::string& key = k.Scalar();
     if (key != "target" && key != "call" && key != "arg")
-      ctx.error(it->first, "unknown key '" + key + "' of a call");
+      ctx.error(k, "unknown key '" + key + "' of a call");
   }
   std::string call;
   if (!readString(n["call"], call, ctx)) return;
@@ -219,7 +219,7 @@ void readMethodCall(const YAML::Node& n, MethodCall& out, LoadContext& ctx) {
   });
 }
 
-void readSprite(const YAML::Node& n, SpriteRef& out, LoadContext& ctx) {
+void readSprite(const DataNode& n, SpriteRef& out, LoadContext& ctx) {
   if (n.IsNull()) {
     out = {};
     return;
@@ -229,7 +229,7 @@ void readSprite(const YAML::Node& n, SpriteRef& out, LoadContext& ctx) {
     ctx.error(n, "no sprite '" + out.name + "' (assets/sprites/" + out.name + ".svg)");
 }
 
-void readClip(const YAML::Node& n, ClipRef& out, LoadContext& ctx) {
+void readClip(const DataNode& n, ClipRef& out, LoadContext& ctx) {
   if (n.IsNull()) {
     out = {};
     return;

@@ -2,8 +2,6 @@
 // Codecs report errors through the load context and leave the field as constructed.
 #pragma once
 
-#include <yaml-cpp/yaml.h>
-
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -14,6 +12,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/scene/asset_refs.h"
+#include "engine/scene/data_node.h"
 #include "engine/scene/load_context.h"
 #include "engine/scene/method_call.h"
 
@@ -23,76 +22,74 @@ template <class T, class = void>
 struct Codec;
 
 // Scalars: each returns false (after reporting) when the node is not of its type.
-bool readBool(const YAML::Node& n, bool& out, LoadContext& ctx);
-bool readInt(const YAML::Node& n, int& out, LoadContext& ctx);
-bool readFloat(const YAML::Node& n, float& out, LoadContext& ctx);
-bool readString(const YAML::Node& n, std::string& out, LoadContext& ctx);
-bool readVec2(const YAML::Node& n, Vec2& out, LoadContext& ctx);
-bool readVec3(const YAML::Node& n, Vec3& out, LoadContext& ctx);
+bool readBool(const DataNode& n, bool& out, LoadContext& ctx);
+bool readInt(const DataNode& n, int& out, LoadContext& ctx);
+bool readFloat(const DataNode& n, float& out, LoadContext& ctx);
+bool readString(const DataNode& n, std::string& out, LoadContext& ctx);
+bool readVec2(const DataNode& n, Vec2& out, LoadContext& ctx);
+bool readVec3(const DataNode& n, Vec3& out, LoadContext& ctx);
 // "#rrggbb", "#rrggbbaa" or [r, g, b] / [r, g, b, a] in 0..1.
-bool readColor(const YAML::Node& n, Color& out, LoadContext& ctx);
-bool readCallArg(const YAML::Node& n, CallArg& out, LoadContext& ctx);
+bool readColor(const DataNode& n, Color& out, LoadContext& ctx);
+bool readCallArg(const DataNode& n, CallArg& out, LoadContext& ctx);
 // Resolves an object path once every object exists; `out` must stay where it is.
-void readObjectRef(const YAML::Node& n, Handle<Object>& out, LoadContext& ctx);
+void readObjectRef(const DataNode& n, Handle<Object>& out, LoadContext& ctx);
 // A component reference: the path of an object that must carry a component of that type.
-void readComponentRef(const YAML::Node& n, const std::type_info& type,
+void readComponentRef(const DataNode& n, const std::type_info& type,
                       std::function<bool(Component*)> assign, LoadContext& ctx);
-void readMethodCall(const YAML::Node& n, MethodCall& out, LoadContext& ctx);
-void readSprite(const YAML::Node& n, SpriteRef& out, LoadContext& ctx);
-void readClip(const YAML::Node& n, ClipRef& out, LoadContext& ctx);
+void readMethodCall(const DataNode& n, MethodCall& out, LoadContext& ctx);
+void readSprite(const DataNode& n, SpriteRef& out, LoadContext& ctx);
+void readClip(const DataNode& n, ClipRef& out, LoadContext& ctx);
 std::string describeEnumChoices(const std::vector<std::string>& names);
 
 template <>
 struct Codec<bool> {
-  static void read(const YAML::Node& n, bool& v, LoadContext& c) { readBool(n, v, c); }
+  static void read(const DataNode& n, bool& v, LoadContext& c) { readBool(n, v, c); }
 };
 template <>
 struct Codec<int> {
-  static void read(const YAML::Node& n, int& v, LoadContext& c) { readInt(n, v, c); }
+  static void read(const DataNode& n, int& v, LoadContext& c) { readInt(n, v, c); }
 };
 template <>
 struct Codec<float> {
-  static void read(const YAML::Node& n, float& v, LoadContext& c) { readFloat(n, v, c); }
+  static void read(const DataNode& n, float& v, LoadContext& c) { readFloat(n, v, c); }
 };
 template <>
 struct Codec<std::string> {
-  static void read(const YAML::Node& n, std::string& v, LoadContext& c) { readString(n, v, c); }
+  static void read(const DataNode& n, std::string& v, LoadContext& c) { readString(n, v, c); }
 };
 template <>
 struct Codec<Vec2> {
-  static void read(const YAML::Node& n, Vec2& v, LoadContext& c) { readVec2(n, v, c); }
+  static void read(const DataNode& n, Vec2& v, LoadContext& c) { readVec2(n, v, c); }
 };
 template <>
 struct Codec<Vec3> {
-  static void read(const YAML::Node& n, Vec3& v, LoadContext& c) { readVec3(n, v, c); }
+  static void read(const DataNode& n, Vec3& v, LoadContext& c) { readVec3(n, v, c); }
 };
 template <>
 struct Codec<Color> {
-  static void read(const YAML::Node& n, Color& v, LoadContext& c) { readColor(n, v, c); }
+  static void read(const DataNode& n, Color& v, LoadContext& c) { readColor(n, v, c); }
 };
 template <>
 struct Codec<SpriteRef> {
-  static void read(const YAML::Node& n, SpriteRef& v, LoadContext& c) { readSprite(n, v, c); }
+  static void read(const DataNode& n, SpriteRef& v, LoadContext& c) { readSprite(n, v, c); }
 };
 template <>
 struct Codec<ClipRef> {
-  static void read(const YAML::Node& n, ClipRef& v, LoadContext& c) { readClip(n, v, c); }
+  static void read(const DataNode& n, ClipRef& v, LoadContext& c) { readClip(n, v, c); }
 };
 template <>
 struct Codec<MethodCall> {
-  static void read(const YAML::Node& n, MethodCall& v, LoadContext& c) { readMethodCall(n, v, c); }
+  static void read(const DataNode& n, MethodCall& v, LoadContext& c) { readMethodCall(n, v, c); }
 };
 template <>
 struct Codec<Handle<Object>> {
-  static void read(const YAML::Node& n, Handle<Object>& v, LoadContext& c) {
-    readObjectRef(n, v, c);
-  }
+  static void read(const DataNode& n, Handle<Object>& v, LoadContext& c) { readObjectRef(n, v, c); }
 };
 
 // Component references: Handle<Image>, Handle<AudioSource>, ...
 template <class T>
 struct Codec<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
-  static void read(const YAML::Node& n, Handle<T>& v, LoadContext& c) {
+  static void read(const DataNode& n, Handle<T>& v, LoadContext& c) {
     readComponentRef(
         n, typeid(T),
         [&v](Component* comp) {
@@ -106,7 +103,7 @@ struct Codec<Handle<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
 
 template <class T>
 struct Codec<std::vector<T>> {
-  static void read(const YAML::Node& n, std::vector<T>& v, LoadContext& c) {
+  static void read(const DataNode& n, std::vector<T>& v, LoadContext& c) {
     if (!n.IsSequence()) {
       c.error(n, "expected a list");
       return;
@@ -123,7 +120,7 @@ struct Codec<std::vector<T>> {
 };
 
 template <class E>
-void readEnum(const YAML::Node& n, E& out, const std::vector<std::pair<std::string, E>>& values,
+void readEnum(const DataNode& n, E& out, const std::vector<std::pair<std::string, E>>& values,
               LoadContext& ctx) {
   std::string name;
   if (!readString(n, name, ctx)) return;

@@ -1,10 +1,9 @@
 // Error reporting with file, line and object path; deferred reference fix-ups; paths.
 #include "engine/scene/load_context.h"
 
-#include <yaml-cpp/yaml.h>
-
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/scene/data_node.h"
 
 namespace hw {
 
@@ -16,9 +15,8 @@ std::string LoadError::text() const {
   return s + message;
 }
 
-int lineOf(const YAML::Node& node) {
-  if (!node.IsDefined()) return 0;
-  return node.Mark().line >= 0 ? node.Mark().line + 1 : 0;
+int lineOf(const DataNode& node) {
+  return node.line();
 }
 
 std::string LoadContext::where() const {
@@ -28,7 +26,7 @@ std::string LoadContext::where() const {
   return w;
 }
 
-void LoadContext::error(const YAML::Node& at, std::string message) {
+void LoadContext::error(const DataNode& at, std::string message) {
   int line = lineOf(at);
   error(line ? line : currentLine, std::move(message));
 }

@@ -7,12 +7,9 @@
 #include <string_view>
 #include <vector>
 
-namespace YAML {
-class Node;
-}
-
 namespace hw {
 
+class DataNode;
 class Object;
 class World;
 
@@ -40,7 +37,7 @@ class LoadContext {
 
   std::vector<LoadError> errors;
 
-  void error(const YAML::Node& at, std::string message);
+  void error(const DataNode& at, std::string message);
   void error(int line, std::string message);
   bool failed() const { return !errors.empty(); }
 
@@ -64,6 +61,6 @@ class LoadContext {
   std::vector<Deferred> deferred_;
 };
 
-int lineOf(const YAML::Node& node);
+int lineOf(const DataNode& node);
 
 }  // namespace hw

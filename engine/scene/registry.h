@@ -32,7 +32,7 @@ class TypeBuilder {
   TypeBuilder& field(std::string name, F C::*member) {
     static_assert(std::is_base_of_v<C, T>);
     info_.fields.push_back(
-        {std::move(name), [member](Component& c, const YAML::Node& node, LoadContext& ctx) {
+        {std::move(name), [member](Component& c, const DataNode& node, LoadContext& ctx) {
            Codec<F>::read(node, static_cast<T&>(c).*member, ctx);
          }});
     return *this;
@@ -44,7 +44,7 @@ class TypeBuilder {
                          std::vector<std::pair<std::string, E>> values) {
     static_assert(std::is_base_of_v<C, T>);
     info_.fields.push_back(
-        {std::move(name), [member, values = std::move(values)](Component& c, const YAML::Node& node,
+        {std::move(name), [member, values = std::move(values)](Component& c, const DataNode& node,
                                                                LoadContext& ctx) {
            readEnum(node, static_cast<T&>(c).*member, values, ctx);
          }});

@@ -3,41 +3,15 @@
 // Sections: build list · object nodes · component nodes · templates and includes · check.
 #include "engine/scene/scene_files.h"
 
-#include <yaml-cpp/yaml.h>
-
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/scene/data_node.h"
 #include "engine/scene/registry.h"
 
 namespace hw {
 namespace {
 
 constexpr int kMaxTemplateDepth = 16;
-constexpr int kMaxNesting = 64;
-
-// yaml-cpp recurses once per nesting level; refuse absurd nesting before it parses.
-bool nestingTooDeep(const std::string& text) {
-  int depth = 0;
-  for (char ch : text) {
-    if (ch == '[' || ch == '{') {
-      if (++depth > kMaxNesting) return true;
-    } else if ((ch == ']' || ch == '}') && depth > 0) {
-      --depth;
-    }
-  }
-  std::size_t lineStart = 0;
-  while (lineStart < text.size()) {
-    std::size_t indent = 0;
-    while (lineStart + indent < text.size() &&
-           (text[lineStart + indent] == ' ' || text[lineStart + indent] == '-'))
-      ++indent;
-    if (indent > 2 * kMaxNesting * 2) return true;
-    std::size_t nl = text.find('\n', lineStart);
-    if (nl == std::string::npos) break;
-    lineStart = nl + 1;
-  }
-  return false;
-}
 
 std::string stem(const std::string& file) {
   auto slash = file.find_last_of('/');
@@ -56,12 +30,12 @@ class Builder {
   Builder(World& world, LoadContext& ctx, const Content& content)
       : world_(world), ctx_(ctx), content_(content) {}
 
-  void readIncludes(const YAML::Node& list) {
+  void readIncludes(const DataNode& list) {
     if (!list.IsSequence()) {
       ctx_.error(list, "include expects a list of files under scenes/");
       return;
     }
-    for (const auto& item : list) {
+    for (const auto& item : list.items()) {
       std::string file;
       if (!readString(item, file, ctx_)) continue;
       if (file.find("..") != std::string::npos || file.starts_with("/")) {
@@ -73,32 +47,26 @@ class Builder {
         ctx_.error(item, "cannot read included file 'scenes/" + file + "'");
         continue;
       }
-      if (nestingTooDeep(*text)) {
-        ctx_.error(item, "scenes/" + file + ": nesting is too deep");
+      auto root = parseYaml(*text, "scenes/" + file, ctx_.errors);
+      if (!root) continue;
+      if (!root->IsMap() || !(*root)["templates"]) {
+        ctx_.error(item, "scenes/" + file + " has no 'templates' map");
         continue;
       }
-      try {
-        YAML::Node root = YAML::Load(*text);
-        if (!root.IsMap() || !root["templates"]) {
-          ctx_.error(item, "scenes/" + file + " has no 'templates' map");
-          continue;
-        }
-        readTemplates(root["templates"]);
-      } catch (const YAML::Exception& e) {
-        ctx_.errors.push_back({"scenes/" + file, e.mark.line + 1, "", e.msg});
-      }
+      includes_.push_back(std::make_unique<DataNode>(std::move(*root)));
+      readTemplates((*includes_.back())["templates"]);
     }
   }
 
-  void readTemplates(const YAML::Node& map) {
+  void readTemplates(const DataNode& map) {
     if (!map.IsMap()) {
       ctx_.error(map, "templates expects a map of name: object");
       return;
     }
-    for (auto it = map.begin(); it != map.end(); ++it) templates_[it->first.Scalar()] = it->second;
+    for (auto& [name, node] : map.entries()) templates_[name.Scalar()] = &node;
   }
 
-  Object* build(const YAML::Node& node, Object* parent, int depth = 0) {
+  Object* build(const DataNode& node, Object* parent, int depth = 0) {
     ctx_.object = parent;
     ctx_.component.clear();
     ctx_.field.clear();
@@ -108,7 +76,7 @@ class Builder {
     }
     Object* o = nullptr;
     bool overlay = false;
-    if (const YAML::Node t = node["template"]) {
+    if (const DataNode t = node["template"]) {
       std::string name;
       if (!readString(t, name, ctx_)) return nullptr;
       auto it = templates_.find(name);
@@ -120,7 +88,7 @@ class Builder {
         ctx_.error(t, "template '" + name + "' nests too deep (does it use itself?)");
         return nullptr;
       }
-      o = build(it->second, parent, depth + 1);
+      o = build(*it->second, parent, depth + 1);
       if (!o) return nullptr;
       overlay = true;
     } else {
@@ -135,17 +103,16 @@ class Builder {
   }
 
  private:
-  void apply(Object* o, const YAML::Node& node, bool overlay, int depth) {
-    if (const YAML::Node n = node["name"]) {
+  void apply(Object* o, const DataNode& node, bool overlay, int depth) {
+    if (const DataNode n = node["name"]) {
       std::string name;
       if (readString(n, name, ctx_)) o->setName(name);
     }
-    for (auto it = node.begin(); it != node.end(); ++it) {
+    for (auto& [k, v] : node.entries()) {
       ctx_.object = o;
       ctx_.component.clear();
       ctx_.field.clear();
-      const std::string key = it->first.Scalar();
-      const YAML::Node v = it->second;
+      const std::string& key = k.Scalar();
       if (key == "name" || key == "template") {
         continue;
       } else if (key == "tag") {
@@ -177,46 +144,46 @@ class Builder {
           ctx_.error(v, "components expects a list");
           continue;
         }
-        for (const auto& c : v) applyComponent(o, c, overlay);
+        for (const auto& c : v.items()) applyComponent(o, c, overlay);
       } else if (key == "children") {
         if (!v.IsSequence()) {
           ctx_.error(v, "children expects a list");
           continue;
         }
-        for (const auto& c : v) build(c, o, depth);
+        for (const auto& c : v.items()) build(c, o, depth);
       } else if (key == "overrides") {
         applyOverrides(o, v, depth);
       } else {
-        ctx_.error(it->first, "unknown key '" + key +
-                                  "' (name, tag, active, position, rotation, scale, "
-                                  "components, children, template, overrides)");
+        ctx_.error(k, "unknown key '" + key +
+                          "' (name, tag, active, position, rotation, scale, "
+                          "components, children, template, overrides)");
       }
     }
   }
 
-  void applyOverrides(Object* o, const YAML::Node& map, int depth) {
+  void applyOverrides(Object* o, const DataNode& map, int depth) {
     if (!map.IsMap()) {
       ctx_.error(map, "overrides expects a map of child path: object keys");
       return;
     }
-    for (auto it = map.begin(); it != map.end(); ++it) {
-      const std::string path = it->first.Scalar();
+    for (auto& [k, v] : map.entries()) {
+      const std::string& path = k.Scalar();
       Object* target = o->find(path);
       if (!target) {
         ctx_.object = o;
-        ctx_.error(it->first, "no child '" + path + "' to override");
+        ctx_.error(k, "no child '" + path + "' to override");
         continue;
       }
-      if (!it->second.IsMap()) {
+      if (!v.IsMap()) {
         ctx_.object = target;
-        ctx_.error(it->second, "an override is a map of object keys");
+        ctx_.error(v, "an override is a map of object keys");
         continue;
       }
-      apply(target, it->second, true, depth);
+      apply(target, v, true, depth);
     }
   }
 
-  void applyComponent(Object* o, const YAML::Node& node, bool overlay) {
+  void applyComponent(Object* o, const DataNode& node, bool overlay) {
     ctx_.object = o;
     ctx_.component.clear();
     ctx_.field.clear();
@@ -237,24 +204,24 @@ class Builder {
       for (auto& existing : o->components())
         if (existing->typeInfo() == type) c = existing.get();
     if (!c) c = o->attach(type->create());
-    for (auto it = node.begin(); it != node.end(); ++it) {
-      const std::string key = it->first.Scalar();
+    for (auto& [k, v] : node.entries()) {
+      const std::string& key = k.Scalar();
       ctx_.field.clear();
       if (key == "type") continue;
       if (key == "enabled") {
         bool enabled = true;
         ctx_.field = key;
-        if (readBool(it->second, enabled, ctx_)) c->setEnabled(enabled);
+        if (readBool(v, enabled, ctx_)) c->setEnabled(enabled);
         continue;
       }
       const FieldInfo* field = type->field(key);
       if (!field) {
-        ctx_.error(it->first, "unknown field '" + key + "' (fields: " + fieldNames(*type) + ")");
+        ctx_.error(k, "unknown field '" + key + "' (fields: " + fieldNames(*type) + ")");
         continue;
       }
       ctx_.field = key;
-      ctx_.currentLine = lineOf(it->second);
-      field->load(*c, it->second, ctx_);
+      ctx_.currentLine = v.line();
+      field->load(*c, v, ctx_);
     }
     ctx_.field.clear();
   }
@@ -262,7 +229,8 @@ class Builder {
   World& world_;
   LoadContext& ctx_;
   const Content& content_;
-  std::map<std::string, YAML::Node> templates_;
+  std::map<std::string, const DataNode*> templates_;
+  std::vector<std::unique_ptr<DataNode>> includes_;  // keeps included templates alive
 };
 
 }  // namespace
@@ -286,26 +254,23 @@ std::vector<LoadError> SceneFiles::readBuildList() {
   if (!text)
     return {{file, 0, "", "cannot read the build list (content folder '" + content_.root() + "')"}};
   std::vector<LoadError> errors;
-  try {
-    YAML::Node root = YAML::Load(*text);
-    YAML::Node scenes = root.IsMap() ? root["scenes"] : YAML::Node();
-    if (!scenes || !scenes.IsMap())
-      return {{file, lineOf(root), "", "expected 'scenes:' with index: file entries"}};
-    for (auto it = scenes.begin(); it != scenes.end(); ++it) {
-      LoadContext ctx;
-      ctx.file = file;
-      int index = -1;
-      std::string name;
-      if (readInt(it->first, index, ctx) && readString(it->second, name, ctx)) {
-        if (name.find("..") != std::string::npos || name.starts_with("/"))
-          ctx.error(it->second, "scene file '" + name + "' must be under scenes/");
-        else
-          build_[index] = name;
-      }
-      errors.insert(errors.end(), ctx.errors.begin(), ctx.errors.end());
+  auto root = parseYaml(*text, file, errors);
+  if (!root) return errors;
+  const DataNode& scenes = (*root)["scenes"];
+  if (!scenes.IsMap())
+    return {{file, root->line(), "", "expected 'scenes:' with index: file entries"}};
+  for (auto& [k, v] : scenes.entries()) {
+    LoadContext ctx;
+    ctx.file = file;
+    int index = -1;
+    std::string name;
+    if (readInt(k, index, ctx) && readString(v, name, ctx)) {
+      if (name.find("..") != std::string::npos || name.starts_with("/"))
+        ctx.error(v, "scene file '" + name + "' must be under scenes/");
+      else
+        build_[index] = name;
     }
-  } catch (const YAML::Exception& e) {
-    errors.push_back({file, e.mark.line + 1, "", e.msg});
+    errors.insert(errors.end(), ctx.errors.begin(), ctx.errors.end());
   }
   return errors;
 }
@@ -316,36 +281,32 @@ std::vector<LoadError> SceneFiles::instantiate(World& world, const std::string& 
   ctx.file = file;
   ctx.world = &world;
   ctx.assetExists = assetCheck_;
-  if (nestingTooDeep(text)) return {{file, 0, "", "nesting is too deep"}};
-  try {
-    YAML::Node root = YAML::Load(text);
-    if (!root.IsMap()) return {{file, lineOf(root), "", "a scene file is a map with 'objects:'"}};
-    Builder builder(world, ctx, content_);
-    if (sceneName) *sceneName = stem(file);
-    for (auto it = root.begin(); it != root.end(); ++it) {
-      const std::string key = it->first.Scalar();
-      if (key == "name") {
-        std::string name;
-        if (readString(it->second, name, ctx) && sceneName) *sceneName = name;
-      } else if (key == "include") {
-        builder.readIncludes(it->second);
-      } else if (key == "templates") {
-        builder.readTemplates(it->second);
-      } else if (key != "objects") {
-        ctx.error(it->first, "unknown key '" + key + "' (name, include, templates, objects)");
-      }
+  auto root = parseYaml(text, file, ctx.errors);
+  if (!root) return ctx.errors;
+  if (!root->IsMap()) return {{file, root->line(), "", "a scene file is a map with 'objects:'"}};
+  Builder builder(world, ctx, content_);
+  if (sceneName) *sceneName = stem(file);
+  for (auto& [k, v] : root->entries()) {
+    const std::string& key = k.Scalar();
+    if (key == "name") {
+      std::string name;
+      if (readString(v, name, ctx) && sceneName) *sceneName = name;
+    } else if (key == "include") {
+      builder.readIncludes(v);
+    } else if (key == "templates") {
+      builder.readTemplates(v);
+    } else if (key != "objects") {
+      ctx.error(k, "unknown key '" + key + "' (name, include, templates, objects)");
     }
-    const YAML::Node objects = root["objects"];
-    if (!objects || !objects.IsSequence()) {
-      ctx.error(root, "a scene file needs an 'objects:' list");
-    } else {
-      for (const auto& node : objects)
-        if (Object* o = builder.build(node, nullptr)) ctx.roots.push_back(o);
-    }
-    ctx.runDeferred();
-  } catch (const YAML::Exception& e) {
-    ctx.errors.push_back({file, e.mark.line + 1, ctx.where(), e.msg});
   }
+  const DataNode& objects = (*root)["objects"];
+  if (!objects.IsSequence()) {
+    ctx.error(*root, "a scene file needs an 'objects:' list");
+  } else {
+    for (const auto& node : objects.items())
+      if (Object* o = builder.build(node, nullptr)) ctx.roots.push_back(o);
+  }
+  ctx.runDeferred();
   return ctx.errors;
 }
 

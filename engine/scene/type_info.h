@@ -10,14 +10,11 @@
 #include <variant>
 #include <vector>
 
-namespace YAML {
-class Node;
-}
-
 namespace hw {
 
 class Component;
 class LoadContext;
+class DataNode;
 
 // The optional argument of a call by name.
 using CallArg = std::variant<std::monostate, int, float, bool, std::string>;
@@ -34,7 +31,7 @@ struct MethodInfo {
 struct FieldInfo {
   std::string name;
   // Reads the authored value into the component; reports errors through the context.
-  std::function<void(Component&, const YAML::Node&, LoadContext&)> load;
+  std::function<void(Component&, const DataNode&, LoadContext&)> load;
 };
 
 struct TypeInfo {

@@ -78,10 +78,7 @@ TEST_F(TimeTest, CancelledAndUnknownCallsDoNothing) {
 Routine countTicks(int* ticks, bool real) {
   for (;;) {
     ++*ticks;
-    if (real)
-      co_await waitRealSeconds(1);
-    else
-      co_await waitSeconds(1);
+    co_await (real ? waitRealSeconds(1) : waitSeconds(1));
   }
 }
 

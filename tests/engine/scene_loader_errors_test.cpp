@@ -51,6 +51,10 @@ const BrokenCase kCases[] = {
     {"include outside scenes", "include: [../etc/passwd]\nobjects: []\n",
      "must name a file under scenes/"},
     {"deep nesting", nullptr, "nesting is too deep"},
+    {"anchors", "objects:\n  - &a {name: A}\n", "t.yaml:2: anchors (&) are not supported"},
+    {"aliases", "objects:\n  - {name: A}\n  - *a\n", "t.yaml:3: "},
+    {"quoted null is a text", "objects:\n  - name: A\n    active: \"~\"\n",
+     "t.yaml:3: A: expected true or false"},
 };
 
 class LoaderErrors : public ::testing::TestWithParam<BrokenCase> {
