@@ -1,0 +1,101 @@
+// The table of animatable properties and the resolution of track property names.
+#include "engine/fx/animated_property.h"
+
+#include <map>
+#include <memory>
+
+#include "engine/core/object.h"
+#include "engine/scene/registry.h"
+
+namespace hw {
+namespace {
+
+using Table = std::map<std::string, std::unique_ptr<AnimatedProperty>, std::less<>>;
+
+void addTransformProperties(Table& t) {
+  auto add = [&t](std::string name, bool boolean, std::function<void(Object&, float)> apply) {
+    t[name] = std::make_unique<AnimatedProperty>(
+        AnimatedProperty{std::move(name), boolean, std::move(apply)});
+  };
+  add("position.x", false, [](Object& o, float v) {
+    Vec3 p = o.localPosition();
+    o.setLocalPosition({v, p.y, p.z});
+  });
+  add("position.y", false, [](Object& o, float v) {
+    Vec3 p = o.localPosition();
+    o.setLocalPosition({p.x, v, p.z});
+  });
+  add("position.z", false, [](Object& o, float v) {
+    Vec3 p = o.localPosition();
+    o.setLocalPosition({p.x, p.y, v});
+  });
+  add("scale", false, [](Object& o, float v) { o.setLocalScale({v, v, v}); });
+  add("scale.x", false, [](Object& o, float v) {
+    Vec3 s = o.localScale();
+    o.setLocalScale({v, s.y, s.z});
+  });
+  add("scale.y", false, [](Object& o, float v) {
+    Vec3 s = o.localScale();
+    o.setLocalScale({s.x, v, s.z});
+  });
+  add("rotation", false, [](Object& o, float v) {
+    Vec3 r = o.localRotation();
+    o.setLocalRotation({r.x, r.y, v});
+  });
+  add("active", true, [](Object& o, float v) { o.setActive(v >= 0.5f); });
+}
+
+Table& table() {
+  static Table t = [] {
+    Table init;
+    addTransformProperties(init);
+    return init;
+  }();
+  return t;
+}
+
+}  // namespace
+
+void addAnimatedProperty(AnimatedProperty property) {
+  std::string name = property.name;
+  table()[name] = std::make_unique<AnimatedProperty>(std::move(property));
+}
+
+const AnimatedProperty* findAnimatedProperty(std::string_view name) {
+  auto it = table().find(name);
+  return it == table().end() ? nullptr : it->second.get();
+}
+
+std::string animatedPropertyNames() {
+  std::string s;
+  for (auto& [name, p] : table()) s += (s.empty() ? "" : ", ") + name;
+  return s;
+}
+
+bool resolveProperty(std::string_view name, PropertyBinding& out, std::string& error) {
+  out = {};
+  if (const AnimatedProperty* p = findAnimatedProperty(name)) {
+    out.property = p;
+    return true;
+  }
+  auto dot = name.find('.');
+  if (dot != std::string_view::npos) {
+    const TypeInfo* type = Registry::global().byName(name.substr(0, dot));
+    const MethodInfo* m = type ? type->method(name.substr(dot + 1)) : nullptr;
+    if (m && m->arg == ArgKind::Float) {
+      out.type = type;
+      out.method = m;
+      return true;
+    }
+    if (type && m) {
+      error = "'" + std::string(name) + "' takes " + argKindName(m->arg) +
+              ", a track needs a method taking a float";
+      return false;
+    }
+  }
+  error = "unknown property '" + std::string(name) + "' (" + animatedPropertyNames() +
+          ", or Component.Method taking a float)";
+  return false;
+}
+
+}  // namespace hw
