@@ -6,6 +6,9 @@
 
 #include "engine/core/object.h"
 #include "engine/scene/registry.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/image.h"
+#include "engine/ui/sprite_renderer.h"
 
 namespace hw {
 namespace {
@@ -45,10 +48,28 @@ void addTransformProperties(Table& t) {
   add("active", true, [](Object& o, float v) { o.setActive(v >= 0.5f); });
 }
 
+void addLookProperties(Table& t) {
+  auto add = [&t](std::string name, std::function<void(Object&, float)> apply) {
+    t[name] = std::make_unique<AnimatedProperty>(
+        AnimatedProperty{std::move(name), false, std::move(apply)});
+  };
+  // A sprite renderer first, else a UI graphic (image, raw image, text).
+  add("alpha", [](Object& o, float v) {
+    if (auto* s = o.getComponent<SpriteRenderer>())
+      s->setAlpha(v);
+    else if (auto* g = o.getComponent<Graphic>())
+      g->setAlpha(v);
+  });
+  add("fillAmount", [](Object& o, float v) {
+    if (auto* i = o.getComponent<Image>()) i->setFillAmount(v);
+  });
+}
+
 Table& table() {
   static Table t = [] {
     Table init;
     addTransformProperties(init);
+    addLookProperties(init);
     return init;
   }();
   return t;

@@ -1,5 +1,6 @@
-// The properties an animation track can drive, by name: the transform, the active flag,
-// properties other modules add, and any component method taking a float ("Type.Method").
+// The properties an animation track can drive, by name: the transform, the active flag, the
+// alpha of a sprite or UI graphic, an image's fill amount, properties other modules add, and
+// any component method taking a float ("Type.Method").
 #pragma once
 
 #include <functional>
