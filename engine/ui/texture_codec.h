@@ -8,7 +8,7 @@ namespace hw {
 
 template <>
 struct Codec<Texture> {
-  static void read(const YAML::Node& n, Texture& v, LoadContext& c) {
+  static void read(const DataNode& n, Texture& v, LoadContext& c) {
     SpriteRef s;
     readSprite(n, s, c);
     v = Texture::sprite(s.name);
