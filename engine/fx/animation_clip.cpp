@@ -28,20 +28,20 @@ float sampleKeys(const std::vector<AnimationKey>& keys, Interpolation mode, floa
 namespace {
 
 // Reports keys of a map that are not among `known`.
-void checkKeys(const YAML::Node& n, std::initializer_list<const char*> known, const char* what,
+void checkKeys(const DataNode& n, std::initializer_list<const char*> known, const char* what,
                LoadContext& ctx) {
-  for (auto it = n.begin(); it != n.end(); ++it) {
-    const std::string key = it->first.Scalar();
+  for (const auto& entry : n.entries()) {
+    const std::string key = entry.first.Scalar();
     bool ok = std::any_of(known.begin(), known.end(), [&](const char* k) { return key == k; });
     if (ok) continue;
     std::string list;
     for (const char* k : known) list += (list.empty() ? "" : ", ") + std::string(k);
-    ctx.error(it->first, "unknown key '" + key + "' of " + what + " (" + list + ")");
+    ctx.error(entry.first, "unknown key '" + key + "' of " + what + " (" + list + ")");
   }
 }
 
 // A key time within the clip; `length` < 0 while the clip's length is still to be derived.
-bool readTime(const YAML::Node& n, float length, float& out, LoadContext& ctx) {
+bool readTime(const DataNode& n, float length, float& out, LoadContext& ctx) {
   if (!readFloat(n, out, ctx)) return false;
   if (out < 0 || (length >= 0 && out > length)) {
     ctx.error(n, "time " + std::to_string(out) + " is outside the clip (0 to " +
@@ -51,14 +51,14 @@ bool readTime(const YAML::Node& n, float length, float& out, LoadContext& ctx) {
   return true;
 }
 
-void readKeys(const YAML::Node& n, bool boolean, float length, std::vector<AnimationKey>& out,
+void readKeys(const DataNode& n, bool boolean, float length, std::vector<AnimationKey>& out,
               LoadContext& ctx) {
   if (!n.IsSequence() || n.size() == 0) {
     ctx.error(n, "keys expects a list of [time, value]");
     return;
   }
   out.clear();
-  for (const auto& k : n) {
+  for (const auto& k : n.items()) {
     if (!k.IsSequence() || k.size() != 2) {
       ctx.error(k, "a key is [time, value]");
       continue;
@@ -78,7 +78,7 @@ void readKeys(const YAML::Node& n, bool boolean, float length, std::vector<Anima
   }
 }
 
-void readTrack(const YAML::Node& n, float length, AnimationTrack& out, LoadContext& ctx) {
+void readTrack(const DataNode& n, float length, AnimationTrack& out, LoadContext& ctx) {
   if (!n.IsMap() || !n["property"] || !n["keys"]) {
     ctx.error(n, "a track is {property: NAME, keys: [[time, value], ...]}");
     return;
@@ -89,14 +89,14 @@ void readTrack(const YAML::Node& n, float length, AnimationTrack& out, LoadConte
     std::string why;
     if (!resolveProperty(out.property, binding, why)) ctx.error(n["property"], why);
   }
-  if (const YAML::Node i = n["interpolation"])
+  if (const DataNode& i = n["interpolation"])
     readEnum(i, out.interpolation,
              {{"linear", Interpolation::Linear},
               {"step", Interpolation::Step},
               {"smooth", Interpolation::Smooth}},
              ctx);
   readKeys(n["keys"], binding.boolean(), length, out.keys, ctx);
-  if (const YAML::Node t = n["target"]) readString(t, out.target, ctx);
+  if (const DataNode& t = n["target"]) readString(t, out.target, ctx);
   // Checked once every object exists: the target child, and the component a method needs.
   ctx.defer(lineOf(n), [target = out.target, type = binding.type](LoadContext& c) {
     Object* o = c.object;
@@ -113,7 +113,7 @@ void readTrack(const YAML::Node& n, float length, AnimationTrack& out, LoadConte
   });
 }
 
-void readEvent(const YAML::Node& n, float length, AnimationEvent& out, LoadContext& ctx) {
+void readEvent(const DataNode& n, float length, AnimationEvent& out, LoadContext& ctx) {
   if (!n.IsMap() || !n["time"] || !n["call"]) {
     ctx.error(n, "an event is {time: SECONDS, call: Method, arg: VALUE}");
     return;
@@ -128,7 +128,7 @@ void readEvent(const YAML::Node& n, float length, AnimationEvent& out, LoadConte
                   out.method + "'");
     return;
   }
-  if (const YAML::Node a = n["arg"]; a && !readCallArg(a, out.arg, ctx)) return;
+  if (const DataNode& a = n["arg"]; a && !readCallArg(a, out.arg, ctx)) return;
   // Checked once every component exists: someone on the object must answer the call.
   ctx.defer(lineOf(n), [method = out.method, given = argKindOf(out.arg)](LoadContext& c) {
     Object* o = c.object;
@@ -150,9 +150,9 @@ void readEvent(const YAML::Node& n, float length, AnimationEvent& out, LoadConte
 }
 
 template <class T, class Read>
-void readList(const YAML::Node& n, const char* key, std::vector<T>& out, Read read,
+void readList(const DataNode& n, const char* key, std::vector<T>& out, Read read,
               LoadContext& ctx) {
-  const YAML::Node list = n[key];
+  const DataNode list = n[key];
   if (!list) return;
   if (!list.IsSequence()) {
     ctx.error(list, std::string(key) + " expects a list");
@@ -178,7 +178,7 @@ float lastTime(const AnimationClip& clip) {
 
 }  // namespace
 
-void readAnimationClip(const YAML::Node& n, AnimationClip& out, LoadContext& ctx) {
+void readAnimationClip(const DataNode& n, AnimationClip& out, LoadContext& ctx) {
   if (!n.IsMap() || !n["name"]) {
     ctx.error(n, "a clip is {name, length, loop, tracks, events}");
     return;
@@ -188,24 +188,24 @@ void readAnimationClip(const YAML::Node& n, AnimationClip& out, LoadContext& ctx
   if (readString(n["name"], out.name, ctx) && out.name.empty())
     ctx.error(n["name"], "a clip needs a name");
   float length = -1;  // derived from the keys and events when not authored
-  if (const YAML::Node l = n["length"]) {
+  if (const DataNode& l = n["length"]) {
     if (readFloat(l, length, ctx) && length <= 0) {
       ctx.error(l, "a clip's length is more than 0 seconds");
       length = -1;
     }
   }
-  if (const YAML::Node loop = n["loop"]) readBool(loop, out.loop, ctx);
+  if (const DataNode loop = n["loop"]) readBool(loop, out.loop, ctx);
   readList(
       n, "tracks", out.tracks,
-      [&](const YAML::Node& t, AnimationTrack& track) { readTrack(t, length, track, ctx); }, ctx);
+      [&](const DataNode& t, AnimationTrack& track) { readTrack(t, length, track, ctx); }, ctx);
   readList(
       n, "events", out.events,
-      [&](const YAML::Node& e, AnimationEvent& event) { readEvent(e, length, event, ctx); }, ctx);
+      [&](const DataNode& e, AnimationEvent& event) { readEvent(e, length, event, ctx); }, ctx);
   out.length = length > 0 ? length : lastTime(out);
   if (out.length <= 0) ctx.error(n, "clip '" + out.name + "' needs a length (length: SECONDS)");
 }
 
-void readAnimationClips(const YAML::Node& n, std::vector<AnimationClip>& out, LoadContext& ctx) {
+void readAnimationClips(const DataNode& n, std::vector<AnimationClip>& out, LoadContext& ctx) {
   if (!n.IsSequence()) {
     ctx.error(n, "expected a list of clips");
     return;

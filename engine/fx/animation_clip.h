@@ -47,19 +47,19 @@ struct AnimationClip {
 // An empty list gives 0.
 float sampleKeys(const std::vector<AnimationKey>& keys, Interpolation mode, float time);
 
-void readAnimationClip(const YAML::Node& n, AnimationClip& out, LoadContext& ctx);
+void readAnimationClip(const DataNode& n, AnimationClip& out, LoadContext& ctx);
 // A list of clips, whose names must differ.
-void readAnimationClips(const YAML::Node& n, std::vector<AnimationClip>& out, LoadContext& ctx);
+void readAnimationClips(const DataNode& n, std::vector<AnimationClip>& out, LoadContext& ctx);
 
 template <>
 struct Codec<AnimationClip> {
-  static void read(const YAML::Node& n, AnimationClip& v, LoadContext& c) {
+  static void read(const DataNode& n, AnimationClip& v, LoadContext& c) {
     readAnimationClip(n, v, c);
   }
 };
 template <>
 struct Codec<std::vector<AnimationClip>> {
-  static void read(const YAML::Node& n, std::vector<AnimationClip>& v, LoadContext& c) {
+  static void read(const DataNode& n, std::vector<AnimationClip>& v, LoadContext& c) {
     readAnimationClips(n, v, c);
   }
 };

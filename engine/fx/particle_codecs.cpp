@@ -3,7 +3,7 @@
 
 namespace hw {
 
-void readFloatRange(const YAML::Node& n, FloatRange& out, LoadContext& ctx) {
+void readFloatRange(const DataNode& n, FloatRange& out, LoadContext& ctx) {
   if (n.IsScalar()) {
     float v = 0;
     if (readFloat(n, v, ctx)) out = FloatRange(v);
@@ -22,15 +22,15 @@ void readFloatRange(const YAML::Node& n, FloatRange& out, LoadContext& ctx) {
   out = FloatRange(v.x, v.y);
 }
 
-void readParticleBurst(const YAML::Node& n, ParticleBurst& out, LoadContext& ctx) {
+void readParticleBurst(const DataNode& n, ParticleBurst& out, LoadContext& ctx) {
   if (!n.IsMap() || !n["time"] || !n["count"]) {
     ctx.error(n, "expected a burst {time: SECONDS, count: N}");
     return;
   }
-  for (auto it = n.begin(); it != n.end(); ++it) {
-    const std::string key = it->first.Scalar();
+  for (const auto& entry : n.entries()) {
+    const std::string key = entry.first.Scalar();
     if (key != "time" && key != "count")
-      ctx.error(it->first, "unknown key '" + key + "' of a burst");
+      ctx.error(entry.first, "unknown key '" + key + "' of a burst");
   }
   if (readFloat(n["time"], out.time, ctx) && out.time < 0)
     ctx.error(n["time"], "a burst time is 0 or more");
