@@ -119,6 +119,58 @@ struct Codec<std::vector<T>> {
   }
 };
 
+// The fields of a plain record authored as a map (an entry of a table such as a sound list):
+//
+//   template <> struct Codec<Sound> {
+//     static void read(const DataNode& n, Sound& v, LoadContext& c) {
+//       static const auto fields =
+//           RecordFields<Sound>().field("name", &Sound::name).field("loop", &Sound::loop);
+//       fields.read(n, v, c);
+//     }
+//   };
+template <class T>
+class RecordFields {
+ public:
+  template <class F>
+  RecordFields&& field(std::string name, F T::*member) && {
+    fields_.push_back({std::move(name), [member](T& record, const DataNode& n, LoadContext& c) {
+                         Codec<F>::read(n, record.*member, c);
+                       }});
+    return std::move(*this);
+  }
+  void read(const DataNode& n, T& out, LoadContext& ctx) const {
+    if (!n.IsMap()) {
+      ctx.error(n, "expected a map of " + names());
+      return;
+    }
+    const std::string base = ctx.field;
+    for (auto& [k, v] : n.entries()) {
+      const Field* f = nullptr;
+      for (auto& candidate : fields_)
+        if (candidate.name == k.Scalar()) f = &candidate;
+      if (!f) {
+        ctx.error(k, "unknown key '" + k.Scalar() + "' (" + names() + ")");
+        continue;
+      }
+      ctx.field = base + "." + f->name;
+      f->read(out, v, ctx);
+      ctx.field = base;
+    }
+  }
+
+ private:
+  struct Field {
+    std::string name;
+    std::function<void(T&, const DataNode&, LoadContext&)> read;
+  };
+  std::string names() const {
+    std::string s;
+    for (auto& f : fields_) s += (s.empty() ? "" : ", ") + f.name;
+    return s;
+  }
+  std::vector<Field> fields_;
+};
+
 template <class E>
 void readEnum(const DataNode& n, E& out, const std::vector<std::pair<std::string, E>>& values,
               LoadContext& ctx) {

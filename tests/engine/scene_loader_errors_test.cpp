@@ -100,3 +100,63 @@ TEST(LoaderErrorsAll, EveryErrorOfAFileIsReported) {
 
 }  // namespace
 }  // namespace hw
+
+namespace hw {
+namespace {
+
+struct Entry {
+  std::string name;
+  float volume = 0;
+  bool loop = false;
+};
+
+}  // namespace
+
+template <>
+struct Codec<Entry> {
+  static void read(const DataNode& n, Entry& v, LoadContext& c) {
+    static const auto fields = RecordFields<Entry>()
+                                   .field("name", &Entry::name)
+                                   .field("volume", &Entry::volume)
+                                   .field("loop", &Entry::loop);
+    fields.read(n, v, c);
+  }
+};
+
+namespace {
+
+class Table : public Component {
+ public:
+  std::vector<Entry> entries;
+};
+
+TEST(RecordFields, ReadsTablesOfRecordsAndNamesTheBadEntry) {
+  static bool once = [] {
+    Registry::global().add<Table>("RecordTable").field("entries", &Table::entries);
+    return true;
+  }();
+  (void)once;
+  SceneFiles files{Content(HW_SOURCE_DIR "/tests/fixtures/core")};
+  World world;
+  world.beginBatch();
+  auto errors = files.instantiate(world, "t.yaml",
+                                  "objects:\n"
+                                  "  - name: A\n"
+                                  "    components:\n"
+                                  "      - type: RecordTable\n"
+                                  "        entries:\n"
+                                  "          - {name: Music, volume: 0.5, loop: true}\n"
+                                  "          - {name: Click, volum: 1}\n");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].text(),
+            "t.yaml:7: A/RecordTable.entries[1]: unknown key 'volum' (name, volume, loop)");
+  auto* table = world.find("A")->getComponent<Table>();
+  ASSERT_EQ(table->entries.size(), 2u);
+  EXPECT_EQ(table->entries[0].name, "Music");
+  EXPECT_FLOAT_EQ(table->entries[0].volume, 0.5f);
+  EXPECT_TRUE(table->entries[0].loop);
+  world.discardBatch();
+}
+
+}  // namespace
+}  // namespace hw
