@@ -4,6 +4,7 @@
 #include "engine/core/object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_mask.h"
+#include "engine/ui/transform2d.h"
 
 namespace hw {
 
@@ -15,18 +16,14 @@ Rect Graphic::localRect() const {
 std::array<Vec2, 4> Graphic::worldCorners() const {
   std::array<Vec2, 4> out;
   auto local = localRect().corners();
-  for (std::size_t i = 0; i < 4; ++i)
-    out[i] = object().localToWorld({local[i].x, local[i].y, 0}).xy();
+  for (std::size_t i = 0; i < 4; ++i) out[i] = localToWorld2D(object(), local[i]);
   return out;
 }
 
 bool Graphic::containsWorldPoint(Vec2 world) const {
-  // A flattened object (a panel scaled to zero height while it opens) covers nothing;
-  // worldToLocal would map every point onto its centre line.
-  Vec3 s = object().lossyScale();
-  if (s.x == 0 || s.y == 0) return false;
-  Vec3 local = object().worldToLocal({world.x, world.y, object().position().z});
-  return localRect().contains(local.xy());
+  // A flattened object (a panel scaled to zero height while it opens) covers nothing.
+  auto local = worldToLocal2D(object(), world);
+  return local && localRect().contains(*local);
 }
 
 bool Graphic::isVisible() const {

@@ -2,7 +2,7 @@
 //
 // Coordinates: `size` is in the object's local units; the rectangle sits with its `pivot`
 // (0..1 of the size, default the centre) on the object's position, and turns and scales with
-// the object's world transform.
+// the object's world transform (engine/ui/transform2d.h).
 #pragma once
 
 #include <array>

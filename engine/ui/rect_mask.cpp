@@ -3,14 +3,14 @@
 
 #include "engine/core/object.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/transform2d.h"
 
 namespace hw {
 
 Rect RectMask::worldRect() const {
   auto local = Rect::centred({0, 0}, size).corners();
   std::array<Vec2, 4> world;
-  for (std::size_t i = 0; i < 4; ++i)
-    world[i] = object().localToWorld({local[i].x, local[i].y, 0}).xy();
+  for (std::size_t i = 0; i < 4; ++i) world[i] = localToWorld2D(object(), local[i]);
   return boundsOf(world);
 }
 

@@ -116,8 +116,8 @@ class UiSceneLoadErrors : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(UiSceneLoadErrors, NameFileLineAndField) {
   const BadCase& c = GetParam();
-  std::string text = std::string("objects:\n  - name: A\n    components:\n      - ") +
-                     c.component + "\n";
+  std::string text =
+      std::string("objects:\n  - name: A\n    components:\n      - ") + c.component + "\n";
   SceneFiles files{Content(kFixture)};
   World w;
   w.beginBatch();
