@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
 
 namespace hw {
 
@@ -32,6 +33,23 @@ bool Button::calls(std::string_view signature) const {
   for (const MethodCall& call : onClick)
     if (call.signature() == signature) return true;
   return false;
+}
+
+Graphic* Button::shownBy() const {
+  if (Graphic* g = targetGraphic.get()) return g;
+  return object().getComponent<Graphic>();
+}
+
+Color displayColor(const Graphic& graphic) {
+  Color c = graphic.color();
+  // A target graphic is the button's own or a descendant's (an icon inside the button).
+  for (const Object* o = &graphic.object(); o; o = o->parent())
+    for (Button* b : o->getComponents<Button>())
+      if (!b->interactable && b->shownBy() == &graphic) {
+        const Color& d = b->disabledColor;
+        return {c.r * d.r, c.g * d.g, c.b * d.b, c.a * d.a};
+      }
+  return c;
 }
 
 }  // namespace hw

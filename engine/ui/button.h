@@ -6,6 +6,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/core/math.h"
 #include "engine/scene/method_call.h"
 
 namespace hw {
@@ -17,8 +18,11 @@ class Button : public Component {
   bool interactable = true;
   // Calls bound in the scene file, run first and in order.
   std::vector<MethodCall> onClick;
-  // The graphic that shows the button (may be null); hit tests use the object's Graphic.
+  // The graphic that shows the button; unset means the Graphic on the button's object.
+  // Hit tests always use the graphics under the pointer, not this.
   Handle<Graphic> targetGraphic;
+  // Multiplies the target graphic's colour while the button is not interactable.
+  Color disabledColor{200 / 255.f, 200 / 255.f, 200 / 255.f, 128 / 255.f};
 
   // Listeners bound by code at run time; run after the scene's calls, in order.
   void addListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
@@ -32,10 +36,16 @@ class Button : public Component {
   void click();
   // Whether one of its scene calls has this signature ("SwitchScene.ChangeScene(6)").
   bool calls(std::string_view signature) const;
+  // The graphic it tints: targetGraphic, else the Graphic on its object (may be null).
+  Graphic* shownBy() const;
 
  private:
   std::vector<std::function<void()>> listeners_;
   bool clicking_ = false;
 };
+
+// The colour to draw a graphic in: its own, dimmed by disabledColor when a Button on its
+// object or an ancestor shows itself with it and is not interactable.
+Color displayColor(const Graphic& graphic);
 
 }  // namespace hw

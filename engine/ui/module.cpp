@@ -52,6 +52,7 @@ void registerUiComponents(Registry& r) {
       .field("interactable", &Button::interactable)
       .field("onClick", &Button::onClick)
       .field("targetGraphic", &Button::targetGraphic)
+      .field("disabledColor", &Button::disabledColor)
       .method("Click", &Button::click);
 
   r.add<SpriteRenderer>("SpriteRenderer")

@@ -139,5 +139,25 @@ TEST(ButtonClick, ClickIsCallableByNameAndSignaturesMatch) {
   EXPECT_FALSE(f.button->calls("Recorder.Pong"));
 }
 
+TEST(ButtonLook, NonInteractableButtonsDimTheGraphicTheyShowWith) {
+  ButtonFixture f;
+  Image* face = f.buttonObj->getComponent<Image>();
+  face->setColor({1, 0.5f, 0, 1});
+  EXPECT_EQ(displayColor(*face), (Color{1, 0.5f, 0, 1}));
+  f.button->interactable = false;
+  f.button->disabledColor = {0.5f, 0.5f, 0.5f, 0.5f};
+  EXPECT_EQ(displayColor(*face), (Color{0.5f, 0.25f, 0, 0.5f}));
+  EXPECT_EQ(face->color(), (Color{1, 0.5f, 0, 1})) << "the graphic's own colour stays";
+
+  // With an icon inside as the target graphic, the icon dims and the face does not.
+  Image* icon = f.w.createObject("Icon", f.buttonObj)->addComponent<Image>();
+  f.button->targetGraphic = icon;
+  EXPECT_EQ(f.button->shownBy(), icon);
+  EXPECT_EQ(displayColor(*face), (Color{1, 0.5f, 0, 1}));
+  EXPECT_EQ(displayColor(*icon), (Color{0.5f, 0.5f, 0.5f, 0.5f}));
+  f.button->interactable = true;
+  EXPECT_EQ(displayColor(*icon), (Color{1, 1, 1, 1}));
+}
+
 }  // namespace
 }  // namespace hw
