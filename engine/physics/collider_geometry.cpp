@@ -1,0 +1,92 @@
+// World-space collider geometry: one walk up the parents, then a Box2D shape.
+#include "engine/physics/collider_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/object.h"
+#include "engine/physics/collider.h"
+
+namespace hw {
+namespace {
+
+b2Vec2 toBox2d(Vec2 p) {
+  return {p.x * kBox2dScale, p.y * kBox2dScale};
+}
+
+const b2Transform& identity() {
+  static const b2Transform xf = [] {
+    b2Transform t;
+    t.SetIdentity();
+    return t;
+  }();
+  return xf;
+}
+
+}  // namespace
+
+GeometryKey geometryKeyOf(const Collider& collider) {
+  // The same composition as Object::localToWorld / rotation / lossyScale, in one pass, with
+  // the trigonometry skipped for unrotated levels (most of them).
+  Vec2 p = collider.offset;
+  float angle = 0;
+  Vec2 scale{1, 1};
+  for (const Object* o = &collider.object(); o; o = o->parent()) {
+    Vec3 s = o->localScale(), t = o->localPosition();
+    float r = o->localRotation().z;
+    p = {p.x * s.x, p.y * s.y};
+    if (r != 0) p = rotate(p, r);
+    p = {p.x + t.x, p.y + t.y};
+    angle += r;
+    scale = {scale.x * s.x, scale.y * s.y};
+  }
+  Vec2 extents;
+  if (collider.shape() == Collider::Shape::Box) {
+    Vec2 size = static_cast<const BoxCollider2D&>(collider).size;
+    extents = {std::abs(size.x * scale.x) / 2, std::abs(size.y * scale.y) / 2};
+  } else {
+    float r = static_cast<const CircleCollider2D&>(collider).radius *
+              std::max(std::abs(scale.x), std::abs(scale.y));
+    extents = {r, r};
+  }
+  return {p, angle, extents};
+}
+
+void buildGeometry(ColliderGeometry& g, const GeometryKey& key, bool circle) {
+  g.key = key;
+  g.circle = circle;
+  g.empty = !(key.extents.x > 0 && key.extents.y > 0);
+  if (circle) {
+    g.disc.m_p = toBox2d(key.centre);
+    g.disc.m_radius = key.extents.x * kBox2dScale;
+  } else {
+    g.box.SetAsBox(key.extents.x * kBox2dScale, key.extents.y * kBox2dScale, toBox2d(key.centre),
+                   degToRad(key.angle));
+    // No skin: we only test overlap, never solve, so the box is exactly its size.
+    g.box.m_radius = 0;
+  }
+}
+
+b2AABB ColliderGeometry::bounds() const {
+  b2AABB out;
+  shape().ComputeAABB(&out, identity(), 0);
+  return out;
+}
+
+bool ColliderGeometry::overlaps(const ColliderGeometry& other) const {
+  if (empty || other.empty) return false;
+  return b2TestOverlap(&shape(), 0, &other.shape(), 0, identity(), identity());
+}
+
+bool ColliderGeometry::contains(Vec2 world) const {
+  if (empty) return false;
+  b2Vec2 p = toBox2d(world);
+  if (circle) {
+    // Box2D's circle test is strict; a tap exactly on the rim still hits.
+    b2Vec2 d = p - disc.m_p;
+    return b2Dot(d, d) <= disc.m_radius * disc.m_radius;
+  }
+  return box.TestPoint(identity(), p);
+}
+
+}  // namespace hw
