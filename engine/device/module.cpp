@@ -1,9 +1,29 @@
-// Installs the device services (persistent store, reachability, URL, vibration, quit).
+// Installs the device services: the persistent store, reachability and the device itself.
+#include "engine/core/world.h"
+#include "engine/device/device.h"
+#include "engine/device/file_store.h"
+#include "engine/device/reachability.h"
+#include "engine/device/store.h"
 #include "engine/engine_config.h"
 #include "engine/modules.h"
 
 namespace hw {
 
-void installDeviceServices(World&, const EngineConfig&) {}
+void installDeviceServices(World& world, const EngineConfig& config) {
+  if (config.testDevice) {
+    world.addSystem<Store>(std::make_unique<MemoryStore>());
+    world.addSystem<Reachability>(std::make_unique<FakeReachability>());
+    world.addSystem<Device>(std::make_unique<RecordingDevice>(world));
+  } else {
+    auto file = FileStore::fileIn(config.dataDir);
+    if (file)
+      world.addSystem<Store>(std::make_unique<FileStore>(*file));
+    else
+      world.addSystem<Store>(std::make_unique<MemoryStore>());
+    world.addSystem<Reachability>(std::make_unique<OsReachability>());
+    world.addSystem<Device>(std::make_unique<SdlDevice>(world, config.headless));
+  }
+  if (config.offline) world.system<Reachability>()->set(NetworkReachability::NotReachable);
+}
 
 }  // namespace hw

@@ -1,0 +1,74 @@
+// The SDL and the recording device services.
+#include "engine/device/device.h"
+
+#include <SDL.h>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+
+namespace hw {
+
+void Device::quit() {
+  world_.requestQuit(0);
+}
+
+SdlDevice::~SdlDevice() {
+  if (haptic_) SDL_HapticClose(haptic_);
+}
+
+void SdlDevice::openURL(std::string_view url) {
+  log::info("open URL: " + std::string(url));
+  if (headless_) return;
+  // On Android SDL hands market:// links to the store app.
+  if (SDL_OpenURL(std::string(url).c_str()) != 0)
+    log::error(std::string("cannot open URL: ") + SDL_GetError());
+}
+
+void SdlDevice::vibrate() {
+  if (headless_) return;
+  if (!SDL_WasInit(SDL_INIT_HAPTIC) && SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) return;
+  if (SDL_NumHaptics() < 1) return;  // desktops usually have none
+  if (!haptic_) {
+    haptic_ = SDL_HapticOpen(0);
+    if (!haptic_) return;
+    if (SDL_HapticRumbleInit(haptic_) != 0) {
+      SDL_HapticClose(haptic_);
+      haptic_ = nullptr;
+      return;
+    }
+  }
+  SDL_HapticRumblePlay(haptic_, 0.75f, 400);
+}
+
+void SdlDevice::setSleepTimeout(int timeout) {
+  Device::setSleepTimeout(timeout);
+  if (headless_) return;
+  if (timeout == kNeverSleep)
+    SDL_DisableScreenSaver();
+  else
+    SDL_EnableScreenSaver();
+}
+
+void RecordingDevice::openURL(std::string_view url) {
+  log::info("open URL: " + std::string(url));
+  urls_.emplace_back(url);
+}
+
+void RecordingDevice::quit() {
+  ++quits_;
+  Device::quit();
+}
+
+void RecordingDevice::setSleepTimeout(int timeout) {
+  Device::setSleepTimeout(timeout);
+  sleepTimeouts_.push_back(timeout);
+}
+
+Device::Clock::time_point RecordingDevice::utcNow() const {
+  using namespace std::chrono;
+  const sys_days start = year{2024} / January / 1;
+  auto elapsed = duration_cast<Clock::duration>(duration<double>(world_.time().unscaledTime));
+  return Clock::time_point(start) + elapsed + clockOffset_;
+}
+
+}  // namespace hw
