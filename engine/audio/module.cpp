@@ -1,11 +1,26 @@
-// Registers the audio components and installs the audio system.
+// Registers the audio components and installs the audio system (null backend when headless).
+#include "engine/audio/audio.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/mixer_backend.h"
+#include "engine/audio/null_backend.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
 #include "engine/engine_config.h"
 #include "engine/modules.h"
 #include "engine/scene/registry.h"
 
 namespace hw {
 
-void registerAudioComponents(Registry&) {}
+void registerAudioComponents(Registry& r) {
+  registerAudioSource(r);
+}
 
-void installAudioSystem(World&, const EngineConfig&) {}
+void installAudioSystem(World& world, const EngineConfig& config) {
+  std::unique_ptr<AudioBackend> backend;
+  if (!config.headless) backend = MixerBackend::open();
+  if (!backend) backend = std::make_unique<NullBackend>();
+  if (!config.headless) log::info("audio: " + backend->name());
+  world.addSystem(std::make_unique<Audio>(Content(config.contentDir), std::move(backend)));
+}
+
 }  // namespace hw

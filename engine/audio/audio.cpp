@@ -1,0 +1,64 @@
+// The audio service: listener volume, pause, and the voices of the playing sources.
+#include "engine/audio/audio.h"
+
+#include <algorithm>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/world.h"
+
+namespace hw {
+
+Audio::Audio(Content content, std::unique_ptr<AudioBackend> backend)
+    : backend_(std::move(backend)), clips_(std::move(content), backend_->wantsPcm()) {}
+
+Audio::~Audio() {
+  for (const Playing& p : playing_) backend_->stop(p.voice);
+}
+
+void Audio::setListenerVolume(float volume) {
+  listenerVolume_ = std::clamp(volume, 0.f, 1.f);
+  for (const Playing& p : playing_)
+    if (const AudioSource* s = p.source.get()) backend_->setVolume(p.voice, effectiveVolume(*s));
+}
+
+void Audio::pauseAll() {
+  backend_->pauseAll();
+}
+
+void Audio::resumeAll() {
+  backend_->resumeAll();
+}
+
+float Audio::effectiveVolume(const AudioSource& source) const {
+  float v = std::clamp(source.volume, 0.f, 1.f);
+  return source.ignoreListenerVolume ? v : v * listenerVolume_;
+}
+
+VoiceId Audio::start(AudioSource& source, const Clip& clip) {
+  VoiceId voice = backend_->play(clip, effectiveVolume(source), source.loop);
+  if (voice) playing_.push_back({&source, voice});
+  return voice;
+}
+
+void Audio::stop(VoiceId voice) {
+  if (!voice) return;
+  backend_->stop(voice);
+  std::erase_if(playing_, [voice](const Playing& p) { return p.voice == voice; });
+}
+
+void Audio::refresh(const AudioSource& source) {
+  if (source.voice()) backend_->setVolume(source.voice(), effectiveVolume(source));
+}
+
+void Audio::preUpdate(World& world) {
+  backend_->advance(world.time().unscaledDeltaTime);
+  std::erase_if(playing_, [this](const Playing& p) {
+    const AudioSource* s = p.source.get();
+    if (!s) backend_->stop(p.voice);  // its source is gone: the sound goes with it
+    if (!s || !backend_->isPlaying(p.voice)) return true;
+    backend_->setVolume(p.voice, effectiveVolume(*s));
+    return false;
+  });
+}
+
+}  // namespace hw

@@ -1,0 +1,48 @@
+// The backend that plays sound through SDL2_mixer; each voice is a mixer channel.
+// With no sound device it opens SDL's dummy driver, so the game never fails for lack of sound.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/audio/voice_table.h"
+
+struct Mix_Chunk;
+
+namespace hw {
+
+class MixerBackend : public AudioBackend {
+ public:
+  // Opens the audio device (or the dummy driver); null, having logged why, if neither opens.
+  static std::unique_ptr<MixerBackend> open();
+  ~MixerBackend() override;
+
+  std::string name() const override;
+  bool wantsPcm() const override { return true; }
+  VoiceId play(const Clip& clip, float volume, bool loop) override;
+  void stop(VoiceId voice) override;
+  void setVolume(VoiceId voice, float volume) override;
+  bool isPlaying(VoiceId voice) const override { return voices_.isPlaying(voice); }
+  double position(VoiceId voice) const override { return voices_.position(voice); }
+  float volume(VoiceId voice) const override { return voices_.volume(voice); }
+  void advance(double seconds) override;
+  void pauseAll() override;
+  void resumeAll() override;
+  bool paused() const override { return voices_.paused(); }
+
+  // The SDL audio driver in use ("pulseaudio", "dummy", "disk"...).
+  std::string driver() const;
+
+ private:
+  MixerBackend();
+  Mix_Chunk* chunk(const Clip& clip);
+  int channelOf(VoiceId voice) const;
+
+  VoiceTable voices_;  // the clock: playing, position, volume
+  std::vector<VoiceId> channelOwner_;
+  std::map<const Clip*, Mix_Chunk*> chunks_;
+  bool noChannelLogged_ = false;
+};
+
+}  // namespace hw

@@ -1,0 +1,42 @@
+// The state of every voice, kept by the clock: playing, position, loop, volume.
+// Both backends keep it; the null backend is nothing more.
+#pragma once
+
+#include <unordered_map>
+
+#include "engine/audio/audio_backend.h"
+
+namespace hw {
+
+class VoiceTable {
+ public:
+  VoiceId start(const Clip& clip, float volume, bool loop);
+  void stop(VoiceId voice) { voices_.erase(voice); }
+  void setVolume(VoiceId voice, float volume);
+
+  bool isPlaying(VoiceId voice) const { return find(voice) != nullptr; }
+  double position(VoiceId voice) const;
+  float volume(VoiceId voice) const;
+  const Clip* clip(VoiceId voice) const;
+
+  // Moves every voice on by `seconds` unless paused; ends one-shots that ran their length.
+  void advance(double seconds);
+  void setPaused(bool paused) { paused_ = paused; }
+  bool paused() const { return paused_; }
+  std::size_t playingCount() const { return voices_.size(); }
+
+ private:
+  struct Voice {
+    const Clip* clip;
+    double position;
+    float volume;
+    bool loop;
+  };
+  const Voice* find(VoiceId voice) const;
+
+  std::unordered_map<VoiceId, Voice> voices_;
+  VoiceId next_ = 1;
+  bool paused_ = false;
+};
+
+}  // namespace hw
