@@ -17,8 +17,8 @@ using Table = std::map<std::string, std::unique_ptr<AnimatedProperty>, std::less
 
 void addTransformProperties(Table& t) {
   auto add = [&t](std::string name, bool boolean, std::function<void(Object&, float)> apply) {
-    t[name] = std::make_unique<AnimatedProperty>(
-        AnimatedProperty{std::move(name), boolean, std::move(apply)});
+    auto p = std::make_unique<AnimatedProperty>(AnimatedProperty{name, boolean, std::move(apply)});
+    t[name] = std::move(p);
   };
   add("position.x", false, [](Object& o, float v) {
     Vec3 p = o.localPosition();
@@ -50,8 +50,8 @@ void addTransformProperties(Table& t) {
 
 void addLookProperties(Table& t) {
   auto add = [&t](std::string name, std::function<void(Object&, float)> apply) {
-    t[name] = std::make_unique<AnimatedProperty>(
-        AnimatedProperty{std::move(name), false, std::move(apply)});
+    auto p = std::make_unique<AnimatedProperty>(AnimatedProperty{name, false, std::move(apply)});
+    t[name] = std::move(p);
   };
   // A sprite renderer first, else a UI graphic (image, raw image, text).
   add("alpha", [](Object& o, float v) {

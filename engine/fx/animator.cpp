@@ -15,6 +15,9 @@ namespace {
 // Bounds that keep one step finite whatever the authored numbers are.
 constexpr float kMinLength = 0.001f;
 constexpr int kMaxPassesPerStep = 1000;
+// Frame times summed in floats fall a hair short of round times: sixty 1/60 s steps must
+// reach the end of a one-second clip on the sixtieth frame, not the sixty-first.
+constexpr float kTimeSlack = 1e-4f;
 
 }  // namespace
 
@@ -155,11 +158,12 @@ void Animator::step(float dt) {
   const float length = std::max(clip->length, kMinLength);
   float remaining = dt * speed;
   for (int pass = 0; pass < kMaxPassesPerStep; ++pass) {
-    const float target = time_ + remaining;
+    float target = time_ + remaining;
+    if (target < length && target + kTimeSlack >= length) target = length;
     const float end = std::min(target, length);
     while (nextEvent_ < order_.size()) {
       const AnimationEvent& event = clip->events[order_[nextEvent_]];
-      if (event.time > end) break;
+      if (event.time > end + kTimeSlack) break;
       ++nextEvent_;
       time_ = std::max(time_, event.time);
       // The event sees the pose of its own moment.
