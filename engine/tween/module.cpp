@@ -1,11 +1,16 @@
 // Registers the tween components and installs the tween system.
+#include "engine/core/world.h"
 #include "engine/engine_config.h"
 #include "engine/modules.h"
 #include "engine/scene/registry.h"
+#include "engine/tween/tween_system.h"
 
 namespace hw {
 
 void registerTweenComponents(Registry&) {}
 
-void installTweenSystem(World&, const EngineConfig&) {}
+void installTweenSystem(World& world, const EngineConfig&) {
+  TweenSystem::of(world);
+}
+
 }  // namespace hw
