@@ -1,11 +1,20 @@
 // Registers the input components and installs the input system.
+#include "engine/core/world.h"
 #include "engine/engine_config.h"
+#include "engine/input/camera.h"
+#include "engine/input/input_system.h"
 #include "engine/modules.h"
 #include "engine/scene/registry.h"
 
 namespace hw {
 
-void registerInputComponents(Registry&) {}
+void registerInputComponents(Registry& r) {
+  r.add<Camera>("Camera").field("viewHeight", &Camera::viewHeight);
+}
 
-void installInputSystem(World&, const EngineConfig&) {}
+void installInputSystem(World& world, const EngineConfig&) {
+  // The headless screen; the window runtime sets its own size.
+  world.addSystem(std::make_unique<InputSystem>(world, ScreenSize{1280, 720}));
+}
+
 }  // namespace hw

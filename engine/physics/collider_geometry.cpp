@@ -26,12 +26,20 @@ const b2Transform& identity() {
 }  // namespace
 
 GeometryKey geometryKeyOf(const Collider& collider) {
-  // The same composition as Object::localToWorld / rotation / lossyScale, in one pass, with
-  // the trigonometry skipped for unrotated levels (most of them).
-  Vec2 p = collider.offset;
+  // The same composition as Object::localToWorld / rotation / lossyScale, in two short walks,
+  // with the trigonometry skipped for unrotated levels (most of them).
+  const Object& self = collider.object();
+  // Foreshortening as drawn (engine/ui/transform2d.h): a world rotation about y squashes
+  // local x by its cosine, about x squashes local y.
+  Vec2 squash{1, 1};
+  Vec3 tilt{0, 0, 0};
+  for (const Object* o = &self; o; o = o->parent()) tilt = tilt + o->localRotation();
+  if (tilt.y != 0) squash.x = std::cos(degToRad(tilt.y));
+  if (tilt.x != 0) squash.y = std::cos(degToRad(tilt.x));
+  Vec2 p{collider.offset.x * squash.x, collider.offset.y * squash.y};
   float angle = 0;
-  Vec2 scale{1, 1};
-  for (const Object* o = &collider.object(); o; o = o->parent()) {
+  Vec2 scale{squash.x, squash.y};
+  for (const Object* o = &self; o; o = o->parent()) {
     Vec3 s = o->localScale(), t = o->localPosition();
     float r = o->localRotation().z;
     p = {p.x * s.x, p.y * s.y};
@@ -49,6 +57,8 @@ GeometryKey geometryKeyOf(const Collider& collider) {
               std::max(std::abs(scale.x), std::abs(scale.y));
     extents = {r, r};
   }
+  // cos(90°) is not exactly zero in floats; an edge-on object covers nothing.
+  if (extents.x < 1e-4f || extents.y < 1e-4f) extents = {0, 0};
   return {p, angle, extents};
 }
 

@@ -169,10 +169,11 @@ TEST_F(Triggers, DisabledComponentsAreNotToldButTheOtherSideIs) {
 TEST_F(Triggers, ShapesFollowRotationScaleOffsetAndParents) {
   struct Side {
     Vec2 at;
-    float rotation = 0;
+    float rotation = 0;  // about z
     Vec2 scale{1, 1};
     Vec2 offset{0, 0};
     float radius = 0;  // a circle when set, else a 100 × 100 box
+    float tiltY = 0;   // rotation about y: foreshortens x as drawn
   };
   struct Case {
     const char* what;
@@ -197,6 +198,11 @@ TEST_F(Triggers, ShapesFollowRotationScaleOffsetAndParents) {
       {"circle reaches a box edge", {{0, 0}, 0, {1, 1}, {0, 0}, 50}, {{99, 0}}, true},
       {"circle misses a box corner", {{0, 0}, 0, {1, 1}, {0, 0}, 50}, {{90, 90}}, false},
       {"circle scaled by its larger axis", {{0, 0}, 0, {1, 3}, {0, 0}, 50}, {{0, 190}}, true},
+      {"turned 60° about y shows half its width", {{0, 0}, 0, {1, 1}, {0, 0}, 0, 60}, {{80, 0}},
+       false},
+      {"turned 60° about y keeps its height", {{0, 0}, 0, {1, 1}, {0, 0}, 0, 60}, {{0, 95}},
+       true},
+      {"turned 90° about y is edge-on", {{0, 0}, 0, {1, 1}, {0, 0}, 0, 90}, {{0, 0}}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -205,7 +211,7 @@ TEST_F(Triggers, ShapesFollowRotationScaleOffsetAndParents) {
     auto make = [&](const char* name, const Side& s, bool trigger, float parkX) {
       Object* o = s.radius > 0 ? circle(name, {parkX, 0}, s.radius, trigger)
                                : box(name, {parkX, 0}, {100, 100}, trigger);
-      o->setLocalRotation({0, 0, s.rotation});
+      o->setLocalRotation({0, s.tiltY, s.rotation});
       o->setLocalScale({s.scale.x, s.scale.y, 1});
       o->getComponent<Collider>()->offset = s.offset;
       return o;

@@ -1,0 +1,202 @@
+// Pointer and back-key delivery: the queue, the press target, capture, drag and click.
+#include "engine/input/input_system.h"
+
+#include <algorithm>
+#include <compare>
+
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/hierarchy_order.h"
+#include "engine/physics/physics_system.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/draw_order.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/sprite_renderer.h"
+
+namespace hw {
+namespace {
+
+// Where something is in the draw order; greater is drawn later (on top).
+struct DrawKey {
+  int tier;   // 0 world, 1 UI
+  int order;  // UI: the outermost canvas's sortingOrder; world: the sorting layer
+  int orderInLayer;
+  std::vector<std::size_t> path;
+  auto operator<=>(const DrawKey&) const = default;
+};
+
+bool isUiObject(const Object& o) {
+  return rootCanvasOf(o) != nullptr || o.getComponent<Graphic>() != nullptr;
+}
+
+DrawKey uiKey(const Object& o) {
+  Canvas* canvas = rootCanvasOf(o);
+  return {1, canvas ? canvas->sortingOrder : 0, 0, hierarchyPath(o)};
+}
+
+DrawKey colliderKey(const Object& o) {
+  if (isUiObject(o)) return uiKey(o);
+  if (auto* sprite = o.getComponent<SpriteRenderer>())
+    return {0, static_cast<int>(sprite->sortingLayer()), sprite->orderInLayer, hierarchyPath(o)};
+  return {0, static_cast<int>(SortingLayer::Default), 0, hierarchyPath(o)};
+}
+
+// Tells the active, enabled components of the object; handles, since a callback may
+// destroy the next component or the object.
+template <class Hook>
+void tell(Object& object, Hook hook) {
+  std::vector<Handle<Component>> targets;
+  for (auto& c : object.components()) targets.emplace_back(c.get());
+  for (auto& h : targets)
+    if (Component* c = h.get(); c && c->isActiveAndEnabled()) hook(*c);
+}
+
+}  // namespace
+
+InputSystem::InputSystem(World& world, ScreenSize screen) : world_(world), screen_(screen) {}
+
+void InputSystem::touchDown(std::int64_t finger, Vec2 pixel) {
+  if (std::find(fingers_.begin(), fingers_.end(), finger) != fingers_.end()) return;
+  if (primary_) {
+    if (multiTouch_) fingers_.push_back(finger);
+    return;
+  }
+  fingers_.push_back(finger);
+  primary_ = finger;
+  queue(Kind::Down, pixel);
+}
+
+void InputSystem::touchMove(std::int64_t finger, Vec2 pixel) {
+  if (primary_ == finger) queue(Kind::Move, pixel);
+}
+
+void InputSystem::touchUp(std::int64_t finger, Vec2 pixel) {
+  fingers_.erase(std::remove(fingers_.begin(), fingers_.end(), finger), fingers_.end());
+  if (primary_ != finger) return;
+  primary_.reset();
+  queue(Kind::Up, pixel);
+}
+
+void InputSystem::pointerDown(Vec2 pixel) {
+  touchDown(kMouse, pixel);
+}
+void InputSystem::pointerMove(Vec2 pixel) {
+  touchMove(kMouse, pixel);
+}
+void InputSystem::pointerUp(Vec2 pixel) {
+  touchUp(kMouse, pixel);
+}
+void InputSystem::backKey() {
+  queue(Kind::Back, {});
+}
+
+void InputSystem::setMultiTouchEnabled(bool enabled) {
+  multiTouch_ = enabled;
+  if (!enabled)
+    fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(),
+                                  [this](std::int64_t f) { return primary_ != f; }),
+                   fingers_.end());
+}
+
+Vec3 InputSystem::pointerWorld() const {
+  return mainView(world_).screenToWorld(pointer_, screen_);
+}
+
+InputSystem::Target InputSystem::targetAt(Vec2 point) const {
+  Target out;
+  Collider* topCollider = nullptr;
+  DrawKey colliderTop{};
+  if (auto* physics = world_.system<PhysicsSystem>()) {
+    for (Collider* c : physics->overlapPoint(point)) {
+      if (!canvasesEnabled(c->object())) continue;
+      DrawKey key = colliderKey(c->object());
+      if (!topCollider || key > colliderTop) {
+        topCollider = c;
+        colliderTop = std::move(key);
+      }
+    }
+  }
+  auto graphics = graphicsAt(world_, point);
+  Graphic* topGraphic = graphics.empty() ? nullptr : graphics.front();
+  DrawKey graphicTop = topGraphic ? uiKey(topGraphic->object()) : DrawKey{};
+  if (topCollider && !(topGraphic && graphicTop > colliderTop))
+    out.collider = &topCollider->object();
+  if (topGraphic && !(topCollider && colliderTop > graphicTop)) {
+    out.button = topGraphic->object().getComponentInParent<Button>();
+    out.blocked = !out.button;
+  }
+  return out;
+}
+
+void InputSystem::press() {
+  held_ = true;
+  Target target = targetAt(pointerWorld().xy());
+  // A press on a button that cannot be clicked now does nothing, even at its release.
+  pressed_ = target.button && target.button->isClickable() ? target.button : nullptr;
+  captured_ = target.collider;
+  if (Object* o = captured_.get()) tell(*o, [](Component& c) { c.onTouchDown(); });
+}
+
+void InputSystem::release() {
+  held_ = false;
+  Handle<Object> captured = captured_;
+  Handle<Button> pressed = pressed_;
+  captured_ = nullptr;
+  pressed_ = nullptr;
+  if (Object* o = captured.get(); o && o->activeInHierarchy())
+    tell(*o, [](Component& c) { c.onTouchUp(); });
+  if (Button* b = pressed.get()) {
+    if (targetAt(pointerWorld().xy()).button == b && b->isClickable()) b->click();
+  }
+}
+
+void InputSystem::drag() {
+  Object* o = captured_.get();
+  if (!o) return;
+  if (!o->activeInHierarchy()) {
+    captured_ = nullptr;
+    return;
+  }
+  tell(*o, [](Component& c) { c.onTouchDrag(); });
+}
+
+void InputSystem::preUpdate(World&) {
+  backDown_ = false;
+  bool pressedOrReleased = false;
+  // Events queued by a callback below wait for the next frame.
+  auto events = std::move(events_);
+  events_.clear();
+  for (const Event& e : events) {
+    switch (e.kind) {
+      case Kind::Down:
+        pointer_ = e.pixel;
+        if (!held_) press();
+        pressedOrReleased = true;
+        break;
+      case Kind::Move:
+        pointer_ = e.pixel;
+        break;
+      case Kind::Up:
+        pointer_ = e.pixel;
+        if (held_) release();
+        pressedOrReleased = true;
+        break;
+      case Kind::Back:
+        backDown_ = true;
+        break;
+    }
+  }
+  // The frame of a press or release has no drag step, as a finger that just landed has not
+  // dragged yet.
+  if (held_ && !pressedOrReleased) drag();
+  // A captured object deactivated since the last frame loses the pointer for good.
+  if (Object* o = captured_.get(); o && !o->activeInHierarchy()) captured_ = nullptr;
+}
+
+void InputSystem::sceneUnloaded(World&) {
+  captured_ = nullptr;
+  pressed_ = nullptr;
+}
+
+}  // namespace hw

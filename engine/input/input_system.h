@@ -1,0 +1,110 @@
+// The pointer, the back key and their delivery to colliders and buttons.
+//
+// Feeding (the window runtime and the script replay use the same calls): events are queued
+// and delivered, in order, in the next frame's preUpdate. The pointer is the mouse or the
+// primary touch (the first finger down while no other is). With multi-touch off, other
+// fingers are ignored; with it on they are only counted (touchCount) — nothing else uses them.
+//
+// Delivery, where the pointer goes down:
+//   - the UI is above world colliders; among UI, later in draw order is above (see
+//     engine/ui/draw_order.h); a collider on a UI object (inside a canvas or carrying a
+//     graphic) is ordered with the UI by its object; world colliders by their object's sprite
+//     renderer (layer, order in layer), then hierarchy order.
+//   - the topmost collider under the pointer, unless a UI graphic lies above it, captures the
+//     pointer: its object's active, enabled components get onTouchDown, then onTouchDrag every
+//     later frame while the pointer stays down (wherever it goes), then onTouchUp on release.
+//     The capture ends silently if the object is destroyed or deactivated.
+//   - the topmost UI graphic, unless a collider lies above it, presses the button it belongs
+//     to (engine/ui buttonAt); a graphic with no button blocks what lies below it. The button
+//     is clicked on release if the pointer is then over the same button and it is clickable
+//     (interactable, active, enabled, canvases enabled) both at the press and at the release.
+//     A collider and a graphic of the same object both take the press.
+//   - colliders under a disabled canvas are not touched (what is not drawn cannot be touched).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/core/system.h"
+#include "engine/input/camera.h"
+#include "engine/ui/button.h"
+
+namespace hw {
+
+class Object;
+class World;
+
+class InputSystem : public System {
+ public:
+  explicit InputSystem(World& world, ScreenSize screen = {});
+
+  // Feeding. Pixels on the current screen, origin top-left, y down.
+  void pointerDown(Vec2 pixel);
+  void pointerMove(Vec2 pixel);
+  void pointerUp(Vec2 pixel);
+  void touchDown(std::int64_t finger, Vec2 pixel);
+  void touchMove(std::int64_t finger, Vec2 pixel);
+  void touchUp(std::int64_t finger, Vec2 pixel);
+  // The device back key (escape on desktop).
+  void backKey();
+
+  void setScreenSize(ScreenSize screen) { screen_ = screen; }
+  ScreenSize screenSize() const { return screen_; }
+
+  // Reading, for components (valid during the frame; updated as events are delivered).
+  Vec2 pointerScreen() const { return pointer_; }
+  // The pointer's world point through the main camera, at depth 0 (the camera's z).
+  Vec3 pointerWorld() const;
+  bool pointerHeld() const { return held_; }
+  // The back key went down in this frame's input.
+  bool backKeyDown() const { return backDown_; }
+  // The object whose collider has the pointer captured; null when none.
+  Object* touchedObject() const { return captured_.get(); }
+  // The button the pointer went down on and is still held over; null when none.
+  Button* pressedButton() const { return pressed_.get(); }
+
+  bool multiTouchEnabled() const { return multiTouch_; }
+  void setMultiTouchEnabled(bool enabled);
+  // Fingers down that are tracked (at most 1 with multi-touch off); the mouse counts as one.
+  int touchCount() const { return static_cast<int>(fingers_.size()); }
+
+  void preUpdate(World& world) override;
+  void sceneUnloaded(World& world) override;
+
+  // What a press at the world point lands on, as delivery decides it (tests, script replay).
+  struct Target {
+    Object* collider = nullptr;  // the object whose collider takes the press
+    Button* button = nullptr;    // the button under the topmost graphic, clickable or not
+    bool blocked = false;        // a UI graphic without a button took it
+  };
+  Target targetAt(Vec2 world) const;
+
+ private:
+  enum class Kind { Down, Move, Up, Back };
+  struct Event {
+    Kind kind;
+    Vec2 pixel;
+  };
+  void queue(Kind kind, Vec2 pixel) { events_.push_back({kind, pixel}); }
+  void press();
+  void release();
+  void drag();
+
+  World& world_;
+  ScreenSize screen_;
+  std::vector<Event> events_;
+  static constexpr std::int64_t kMouse = -1;
+  std::vector<std::int64_t> fingers_;    // tracked fingers (and the mouse), as fed
+  std::optional<std::int64_t> primary_;  // the finger that is the pointer
+  bool multiTouch_ = true;
+  Vec2 pointer_{0, 0};
+  bool held_ = false;
+  bool backDown_ = false;
+  Handle<Object> captured_;
+  Handle<Button> pressed_;
+};
+
+}  // namespace hw
