@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -108,7 +109,9 @@ struct Codec<std::vector<T>> {
       c.error(n, "expected a list");
       return;
     }
-    // Sized once before reading so deferred references into elements stay valid.
+    // Sized once before reading so deferred references into elements stay valid; a list
+    // read before (a template's) may have fix-ups pending into its elements.
+    if (!v.empty()) c.retire(std::make_shared<std::vector<T>>(std::move(v)));
     v.assign(n.size(), T{});
     std::string base = c.field;
     for (std::size_t i = 0; i < n.size(); ++i) {

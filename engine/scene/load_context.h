@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,9 @@ class LoadContext {
   // Runs `fixup` after every object of the scene exists, with object/component/field as now.
   void defer(int line, std::function<void(LoadContext&)> fixup);
   void runDeferred();
+  // Keeps replaced storage alive until the load ends: fix-ups deferred into a template's list
+  // that an instance then overrides must not write into freed memory.
+  void retire(std::shared_ptr<void> storage) { retired_.push_back(std::move(storage)); }
 
   // Paths: "A/B" from the scene's roots, "." this object, "./A" a child, "../A" a sibling.
   Object* resolvePath(std::string_view path) const;
@@ -59,6 +63,7 @@ class LoadContext {
     std::function<void(LoadContext&)> fixup;
   };
   std::vector<Deferred> deferred_;
+  std::vector<std::shared_ptr<void>> retired_;
 };
 
 int lineOf(const DataNode& node);
