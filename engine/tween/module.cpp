@@ -3,11 +3,14 @@
 #include "engine/engine_config.h"
 #include "engine/modules.h"
 #include "engine/scene/registry.h"
+#include "engine/tween/tween_runner.h"
 #include "engine/tween/tween_system.h"
 
 namespace hw {
 
-void registerTweenComponents(Registry&) {}
+void registerTweenComponents(Registry& r) {
+  r.add<TweenRunner>("TweenRunner");
+}
 
 void installTweenSystem(World& world, const EngineConfig&) {
   TweenSystem::of(world);

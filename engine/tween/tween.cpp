@@ -19,11 +19,11 @@ Tween& Tween::delay(float seconds) {
   return *this;
 }
 
-Tween& Tween::loops(int count, LoopType type) {
+Tween& Tween::loops(int count, LoopMode type) {
   if (Record* r = system_ ? system_->find(id_) : nullptr) {
     // An instant tween cannot repeat: it would loop forever within one frame.
     r->loops = count < 0 ? (r->duration > 0 ? -1 : 1) : std::max(1, count);
-    if (type == LoopType::Yoyo)
+    if (type == LoopMode::Yoyo)
       r->flags |= kYoyo;
     else
       r->flags &= static_cast<std::uint16_t>(~kYoyo);

@@ -1,7 +1,7 @@
 // Fluent tweens: change one property of an object or component to a value over a duration.
 //
 //   tween::moveLocal(obj, {0, 120, 0}, 0.5f).ease(Ease::OutBack).delay(0.2f)
-//       .loops(-1, LoopType::Yoyo).onComplete([] { ... });
+//       .loops(-1, LoopMode::Yoyo).onComplete([] { ... });
 //
 // Contracts:
 // - A tween runs in game time (it stops while the time scale is 0) unless realTime().
@@ -31,7 +31,7 @@ class Graphic;
 class Image;
 class SpriteRenderer;
 
-enum class LoopType : std::uint8_t { Restart, Yoyo };
+enum class LoopMode : std::uint8_t { Restart, Yoyo };
 // AsGiven turns through the angles as written (0 to 360 is a full turn); Shortest takes each
 // angle the short way round (0 to 350 is -10).
 enum class RotateMode : std::uint8_t { AsGiven, Shortest };
@@ -43,7 +43,7 @@ class Tween {
 
   Tween& ease(Ease e);
   Tween& delay(float seconds);
-  Tween& loops(int count, LoopType type = LoopType::Restart);
+  Tween& loops(int count, LoopMode type = LoopMode::Restart);
   Tween& from();
   // The given value is an offset from the value at start.
   Tween& relative();

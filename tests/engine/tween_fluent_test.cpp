@@ -68,22 +68,22 @@ TEST_F(TweenTest, LoopsRestartOrGoBackAndForthForTheirCount) {
   struct Case {
     const char* what;
     int count;
-    LoopType type;
+    LoopMode type;
     Ease ease;
     double at;
     float expected;
     bool ended;
   };
   const Case cases[] = {
-      {"restart, 2nd pass", 2, LoopType::Restart, Ease::Linear, 1.5, 5, false},
-      {"restart, done", 2, LoopType::Restart, Ease::Linear, 2.5, 10, true},
-      {"yoyo, on the way back", 2, LoopType::Yoyo, Ease::Linear, 1.25, 7.5, false},
-      {"yoyo x2 ends at the start", 2, LoopType::Yoyo, Ease::Linear, 2.5, 0, true},
-      {"yoyo x3 ends at the end", 3, LoopType::Yoyo, Ease::Linear, 3.5, 10, true},
-      {"yoyo x3, 3rd pass forward", 3, LoopType::Yoyo, Ease::Linear, 2.25, 2.5, false},
-      {"endless restart", -1, LoopType::Restart, Ease::Linear, 7.25, 2.5, false},
-      {"endless yoyo, odd pass back", -1, LoopType::Yoyo, Ease::Linear, 9.25, 7.5, false},
-      {"yoyo back mirrors the ease", 2, LoopType::Yoyo, Ease::OutQuad, 1.25, 9.375f, false},
+      {"restart, 2nd pass", 2, LoopMode::Restart, Ease::Linear, 1.5, 5, false},
+      {"restart, done", 2, LoopMode::Restart, Ease::Linear, 2.5, 10, true},
+      {"yoyo, on the way back", 2, LoopMode::Yoyo, Ease::Linear, 1.25, 7.5, false},
+      {"yoyo x2 ends at the start", 2, LoopMode::Yoyo, Ease::Linear, 2.5, 0, true},
+      {"yoyo x3 ends at the end", 3, LoopMode::Yoyo, Ease::Linear, 3.5, 10, true},
+      {"yoyo x3, 3rd pass forward", 3, LoopMode::Yoyo, Ease::Linear, 2.25, 2.5, false},
+      {"endless restart", -1, LoopMode::Restart, Ease::Linear, 7.25, 2.5, false},
+      {"endless yoyo, odd pass back", -1, LoopMode::Yoyo, Ease::Linear, 9.25, 7.5, false},
+      {"yoyo back mirrors the ease", 2, LoopMode::Yoyo, Ease::OutQuad, 1.25, 9.375f, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -102,7 +102,7 @@ TEST_F(TweenTest, LoopsRestartOrGoBackAndForthForTheirCount) {
 
 TEST_F(TweenTest, ALongFrameCarriesTheLeftoverIntoTheNextPasses) {
   int starts = 0;
-  tween::moveLocalX(*obj, 10, 0.1f).ease(Ease::Linear).loops(-1, LoopType::Yoyo).onStart([&] {
+  tween::moveLocalX(*obj, 10, 0.1f).ease(Ease::Linear).loops(-1, LoopMode::Yoyo).onStart([&] {
     ++starts;
   });
   world.frame(0.35f);  // three whole passes and a half: on the way back
