@@ -187,6 +187,10 @@ Tween fade(SpriteRenderer& s, float a, float d) {
   return onComponent(s, Prop::SpriteAlpha, a, d);
 }
 
+Tween volume(AudioSource& a, float to, float d) {
+  return onComponent(a, Prop::Volume, to, d);
+}
+
 Tween field(Component& owner, float& value, float to, float d) {
   Tween t = onComponent(owner, Prop::Field, to, d);
   if (Record* r = t.system()->find(t.id())) r->setFieldPointer(&value);

@@ -30,6 +30,7 @@ class Component;
 class Graphic;
 class Image;
 class SpriteRenderer;
+class AudioSource;
 
 enum class LoopMode : std::uint8_t { Restart, Yoyo };
 // AsGiven turns through the angles as written (0 to 360 is a full turn); Shortest takes each
@@ -105,6 +106,9 @@ Tween fade(Graphic& g, float alpha, float duration);
 Tween fillAmount(Image& image, float to, float duration);
 Tween color(SpriteRenderer& s, Color to, float duration);
 Tween fade(SpriteRenderer& s, float alpha, float duration);
+
+// An audio source's volume (0..1); a playing sound follows at once.
+Tween volume(AudioSource& source, float to, float duration);
 
 // A float that lives inside `owner` (a member of the component or of something it owns).
 Tween field(Component& owner, float& value, float to, float duration);

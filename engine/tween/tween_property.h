@@ -1,6 +1,7 @@
 // Reading and writing the property a tween changes, by its kind; internal to engine/tween.
 #pragma once
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/object.h"
 #include "engine/tween/tween_record.h"
 #include "engine/ui/graphic.h"
@@ -93,6 +94,9 @@ inline void readValue(const Record& r, void* target, const Callbacks& cb, float*
     case Prop::SpriteAlpha:
       out[0] = asComponent<SpriteRenderer>(target)->color().a;
       return;
+    case Prop::Volume:
+      out[0] = asComponent<AudioSource>(target)->volume;
+      return;
     case Prop::Field:
       out[0] = *r.fieldPointer();
       return;
@@ -165,6 +169,9 @@ inline void writeValue(const Record& r, void* target, const Callbacks* cb, const
       return;
     case Prop::SpriteAlpha:
       asComponent<SpriteRenderer>(target)->setAlpha(v[0]);
+      return;
+    case Prop::Volume:
+      asComponent<AudioSource>(target)->setVolume(v[0]);
       return;
     case Prop::Field:
       *r.fieldPointer() = v[0];

@@ -34,6 +34,7 @@ enum class Prop : std::uint8_t {
   ImageFill,
   SpriteColor,
   SpriteAlpha,
+  Volume,
   Field,
   Custom1,
   Custom3,
