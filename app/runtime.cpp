@@ -1,6 +1,8 @@
 // Boots the world and runs the headless loop (the window loop lives in window_loop.cpp).
 #include "app/runtime.h"
 
+#include "app/screenshots.h"
+#include "app/window_loop.h"
 #include "engine/core/log.h"
 #include "engine/modules.h"
 #include "game/game_module.h"
@@ -59,7 +61,9 @@ int runGame(const RunOptions& options) {
   config.offline = options.offline;
   Runtime runtime(config);
   if (!runtime.boot(options.scene)) return 1;
+  if (!options.headless) return runWindowed(runtime, options);
   World& world = runtime.world();
+  if (!options.screenshot.empty() && !startHeadlessPictures(world)) return 1;
   // The first scene must load; a later failed load only keeps the scene, as in play.
   runtime.frame();
   if (world.sceneIndex() != options.scene) return 1;
@@ -71,7 +75,10 @@ int runGame(const RunOptions& options) {
     if (world.quitRequested()) break;
     runtime.frame();
   }
-  return world.quitRequested().value_or(0);
+  int code = world.quitRequested().value_or(0);
+  if (!options.screenshot.empty() && !writeLastFrame(world, options.screenshot) && code == 0)
+    code = 1;
+  return code;
 }
 
 }  // namespace hw

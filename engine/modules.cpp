@@ -29,6 +29,7 @@ void installEngineSystems(World& world, const EngineConfig& config) {
   installFxSystem(world, config);
   installAudioSystem(world, config);
   installPhysicsSystem(world, config);
+  installRenderSystem(world, config);
 }
 
 }  // namespace hw

@@ -27,6 +27,7 @@ void installAudioSystem(World& world, const EngineConfig& config);
 void installFxSystem(World& world, const EngineConfig& config);
 void installDeviceServices(World& world, const EngineConfig& config);
 void installAdsServices(World& world, const EngineConfig& config);
+void installRenderSystem(World& world, const EngineConfig& config);
 
 // Installs every system above into the world, in frame order.
 void installEngineSystems(World& world, const EngineConfig& config);

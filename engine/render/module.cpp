@@ -1,10 +1,18 @@
-// Registers the render components.
+// Installs the render system (drawing nothing until a backend that draws is given) and the
+// screenshot service.
+#include "engine/core/world.h"
 #include "engine/engine_config.h"
 #include "engine/modules.h"
+#include "engine/render/render_system.h"
 #include "engine/scene/registry.h"
 
 namespace hw {
 
 void registerRenderComponents(Registry&) {}
+
+void installRenderSystem(World& world, const EngineConfig& config) {
+  auto& render = world.addSystem(std::make_unique<RenderSystem>(Content(config.contentDir)));
+  world.addSystem(std::make_unique<Screenshotter>(render));
+}
 
 }  // namespace hw

@@ -1,0 +1,34 @@
+// Turning the world's drawable state into backend draws: sprites and particles by sorting
+// layer, order in layer and hierarchy; then the UI on top in hierarchy order.
+//
+// Shapes come from engine/ui/geometry.h in local units, go to world units through the one
+// local↔world mapping hit tests use (transform2d.h), then to pixels through a ScreenView.
+#pragma once
+
+#include "engine/render/render_backend.h"
+#include "engine/render/view.h"
+
+namespace hw {
+
+class World;
+class Image;
+class ParticleSystem;
+class RawImage;
+class SpriteRenderer;
+class Text;
+
+// `view` is the camera's.
+void drawWorld(const World& world, const ScreenView& view, RenderBackend& backend);
+// Canvases are screen overlays: `view` centres on the reference origin whatever the camera.
+void drawUi(const World& world, const ScreenView& view, RenderBackend& backend);
+
+void drawSprite(const SpriteRenderer& sprite, const ScreenView& view, RenderBackend& backend);
+void drawParticles(const ParticleSystem& system, const ScreenView& view, RenderBackend& backend);
+void drawImage(const Image& image, const ScreenView& view, RenderBackend& backend);
+void drawRawImage(const RawImage& image, const ScreenView& view, RenderBackend& backend);
+void drawText(const Text& text, const ScreenView& view, RenderBackend& backend);
+
+// A mesh in world units moved into pixels.
+Mesh toScreen(Mesh mesh, const ScreenView& view);
+
+}  // namespace hw

@@ -1,0 +1,76 @@
+// The frame's drawing and the screenshot queue.
+#include "engine/render/render_system.h"
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/render/draw_scene.h"
+#include "engine/render/sdl_backend.h"
+
+namespace hw {
+
+RenderSystem::RenderSystem(Content content)
+    : content_(std::move(content)), backend_(std::make_unique<NullRenderBackend>()) {}
+
+RenderSystem::~RenderSystem() = default;
+
+void RenderSystem::setBackend(std::unique_ptr<RenderBackend> backend) {
+  backend_.reset();
+  backend_ = backend ? std::move(backend) : std::make_unique<NullRenderBackend>();
+}
+
+bool RenderSystem::drawOffscreen() {
+  if (backend_->drawsPictures()) return true;
+  auto offscreen = SdlBackend::offscreen(content_);
+  if (!offscreen) return false;
+  setBackend(std::move(offscreen));
+  return true;
+}
+
+ScreenView RenderSystem::worldView(const World&) const {
+  PixelSize size = backend_->outputSize();
+  ScreenView v;
+  v.widthPx = size.w;
+  v.heightPx = size.h;
+  return v;
+}
+
+ScreenView RenderSystem::uiView() const {
+  PixelSize size = backend_->outputSize();
+  ScreenView v;
+  v.widthPx = size.w;
+  v.heightPx = size.h;
+  return v;
+}
+
+void RenderSystem::render(World& world) {
+  if (drawEachFrame_) draw(world);
+}
+
+void RenderSystem::draw(World& world) {
+  if (!backend_->drawsPictures()) return;
+  backend_->beginFrame(clearColor);
+  drawWorld(world, worldView(world), *backend_);
+  drawUi(world, uiView(), *backend_);
+  for (const std::string& path : pendingShots_)
+    if (backend_->saveFrame(path)) log::info("screenshot written: " + path);
+  pendingShots_.clear();
+  backend_->present();
+  ++framesDrawn_;
+}
+
+bool RenderSystem::requestScreenshot(std::string path) {
+  if (!drawOffscreen()) {
+    log::error("cannot write screenshot " + path + ": nothing can be drawn");
+    return false;
+  }
+  pendingShots_.push_back(std::move(path));
+  return true;
+}
+
+bool RenderSystem::saveLastFrame(const std::string& path) {
+  bool ok = backend_->saveLastFrame(path);
+  if (ok) log::info("screenshot written: " + path);
+  return ok;
+}
+
+}  // namespace hw

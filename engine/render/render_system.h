@@ -1,0 +1,70 @@
+// Draws the world each frame through a backend: sprites, then the UI, then what engine
+// services show on top (test ads, the rate dialog); writes screenshots.
+//
+// Headless worlds get the null backend and draw nothing until a picture is wanted (a
+// screenshot); the window runtime hands it a window backend and draws once per displayed
+// frame instead of in every fixed step.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/system.h"
+#include "engine/device/content.h"
+#include "engine/render/render_backend.h"
+#include "engine/render/view.h"
+
+namespace hw {
+
+class RenderSystem : public System {
+ public:
+  explicit RenderSystem(Content content);
+  ~RenderSystem() override;
+
+  RenderBackend& backend() { return *backend_; }
+  // Replaces the backend (null: the null backend); the old one is destroyed now.
+  void setBackend(std::unique_ptr<RenderBackend> backend);
+  // Switches a headless world to drawing into a picture in memory (the headless screen
+  // size); false (logged) when it cannot. Does nothing when it already draws pictures.
+  bool drawOffscreen();
+
+  // Whether the world's render step draws (headless); off while a window loop calls draw().
+  void setDrawEachFrame(bool each) { drawEachFrame_ = each; }
+  void render(World& world) override;
+  // Draws one frame, writes the screenshots asked for, presents.
+  void draw(World& world);
+
+  // A PNG of the next frame drawn (during a frame: this one, before it is presented).
+  // False (logged) when no picture can be made.
+  bool requestScreenshot(std::string path);
+  // A PNG of the last frame presented; false (logged) when there is none.
+  bool saveLastFrame(const std::string& path);
+
+  // What the camera shows (world sprites) and the screen-overlay UI space, at the output size.
+  ScreenView worldView(const World& world) const;
+  ScreenView uiView() const;
+  Color clearColor = {0.812f, 0.91f, 0.965f, 1};  // a soft sky, behind everything
+  std::uint64_t framesDrawn() const { return framesDrawn_; }
+
+ private:
+  Content content_;
+  std::unique_ptr<RenderBackend> backend_;
+  bool drawEachFrame_ = true;
+  std::vector<std::string> pendingShots_;
+  std::uint64_t framesDrawn_ = 0;
+};
+
+// The screenshot service the script player and tools use; found with world.system<T>().
+class Screenshotter : public System {
+ public:
+  explicit Screenshotter(RenderSystem& render) : render_(render) {}
+  // Writes a PNG of this frame as it is drawn (before presenting); false (logged) when no
+  // picture can be made. Headless worlds start drawing offscreen for it.
+  bool screenshot(const std::string& path) { return render_.requestScreenshot(path); }
+
+ private:
+  RenderSystem& render_;
+};
+
+}  // namespace hw

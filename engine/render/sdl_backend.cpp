@@ -1,0 +1,344 @@
+// Drawing with SDL_Renderer: textured quads (turned, mirrored, tinted, part-filled, clipped),
+// text, reading the frame back and writing PNGs with SDL2_image.
+#include "engine/render/sdl_backend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/log.h"
+
+namespace hw {
+namespace {
+
+Uint8 channel(float v) {
+  return static_cast<Uint8>(std::lround(std::clamp(v, 0.f, 1.f) * 255));
+}
+
+SDL_Color toSdl(Color c) {
+  return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
+}
+
+void tint(SDL_Texture* t, Color c) {
+  SDL_SetTextureColorMod(t, channel(c.r), channel(c.g), channel(c.b));
+  SDL_SetTextureAlphaMod(t, channel(c.a));
+}
+
+// A mesh of one quad (corners counter-clockwise from the local bottom-left, as
+// engine/ui/geometry.h makes them) that is a rectangle on screen with an axis-aligned part
+// of the texture: what SDL_RenderCopyEx can draw, rotated and mirrored.
+struct QuadCopy {
+  SDL_FRect dst;
+  double angle = 0;  // degrees clockwise, about the centre of dst
+  bool flipH = false, flipV = false;
+  float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+};
+
+std::optional<QuadCopy> asQuadCopy(const Mesh& m) {
+  if (m.vertices.size() != 4 || m.indices.size() != 6) return std::nullopt;
+  const Vertex *p0 = &m.vertices[0], *p1 = &m.vertices[1], *p2 = &m.vertices[2],
+               *p3 = &m.vertices[3];
+  if (p0->uv.y != p1->uv.y || p3->uv.y != p2->uv.y || p0->uv.x != p3->uv.x || p1->uv.x != p2->uv.x)
+    return std::nullopt;
+  Vec2 e = p1->pos - p0->pos, f = p3->pos - p0->pos;
+  float le = std::hypot(e.x, e.y), lf = std::hypot(f.x, f.y);
+  Vec2 diagonal = (p0->pos + p2->pos) - (p1->pos + p3->pos);
+  if (le < 1e-3f || lf < 1e-3f || std::abs(e.x * f.x + e.y * f.y) > 1e-3f * le * lf ||
+      std::hypot(diagonal.x, diagonal.y) > 0.05f)
+    return std::nullopt;
+  // On screen (y down) local +x then +y turn counter-clockwise unless the quad is mirrored;
+  // a mirrored quad is drawn from its bottom edge with the texture flipped vertically.
+  bool mirrored = e.x * f.y - e.y * f.x > 0;
+  const Vertex* tl = mirrored ? p0 : p3;
+  const Vertex* tr = mirrored ? p1 : p2;
+  const Vertex* bl = mirrored ? p3 : p0;
+  QuadCopy q;
+  Vec2 top = tr->pos - tl->pos;
+  q.angle = std::atan2(top.y, top.x) * 180.0 / kPi;
+  if (std::abs(q.angle) < 1e-3) q.angle = 0;
+  q.flipH = tl->uv.x > tr->uv.x;
+  q.flipV = tl->uv.y > bl->uv.y;
+  q.u0 = std::min(tl->uv.x, tr->uv.x);
+  q.u1 = std::max(tl->uv.x, tr->uv.x);
+  q.v0 = std::min(tl->uv.y, bl->uv.y);
+  q.v1 = std::max(tl->uv.y, bl->uv.y);
+  Vec2 centre = (p0->pos + p2->pos) * 0.5f;
+  q.dst = {centre.x - le / 2, centre.y - lf / 2, le, lf};
+  return q;
+}
+
+}  // namespace
+
+SdlBackend::SdlBackend(SDL_Renderer* renderer, SDL_Surface* target, Content content)
+    : renderer_(renderer),
+      target_(target),
+      sprites_(std::make_unique<SvgTextures>(renderer, content)),
+      texts_(std::make_unique<TextTextures>(renderer, content)) {
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+    software_ =
+        (info.flags & SDL_RENDERER_SOFTWARE) != 0 || std::strcmp(info.name, "software") == 0;
+    vsync_ = target_ == nullptr && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  }
+}
+
+std::unique_ptr<SdlBackend> SdlBackend::forWindow(SDL_Window* window, Content content,
+                                                  bool accelerated, bool vsync) {
+  Uint32 sync = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+  SDL_Renderer* r = nullptr;
+  if (accelerated) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | sync);
+  if (!r) {
+    // Without this, SDL under X11 presents software frames through Mesa: ~95 MiB and ~100 ms.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "x11") == 0)
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | sync);
+  }
+  if (!r) {
+    log::error(std::string("cannot make a renderer for the window: ") + SDL_GetError());
+    return nullptr;
+  }
+  auto backend = std::unique_ptr<SdlBackend>(new SdlBackend(r, nullptr, std::move(content)));
+  // SDL reports vsync for its software renderer, but it only waits when it knows the
+  // display's refresh rate (Xvfb reports none); the window loop paces frames itself then.
+  SDL_DisplayMode mode;
+  int display = SDL_GetWindowDisplayIndex(window);
+  if (backend->software_ &&
+      (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) != 0 || mode.refresh_rate <= 0))
+    backend->vsync_ = false;
+  return backend;
+}
+
+std::unique_ptr<SdlBackend> SdlBackend::offscreen(Content content, int w, int h) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* r = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+  if (!r) {
+    log::error(std::string("cannot make an offscreen renderer: ") + SDL_GetError());
+    if (surface) SDL_FreeSurface(surface);
+    return nullptr;
+  }
+  return std::unique_ptr<SdlBackend>(new SdlBackend(r, surface, std::move(content)));
+}
+
+SdlBackend::~SdlBackend() {
+  for (auto& [key, g] : generated_) SDL_DestroyTexture(g.texture);
+  generated_.clear();
+  texts_.reset();
+  sprites_.reset();
+  SDL_DestroyRenderer(renderer_);
+  if (target_) SDL_FreeSurface(target_);
+  if (kept_) SDL_FreeSurface(kept_);
+}
+
+PixelSize SdlBackend::outputSize() const {
+  PixelSize s;
+  SDL_GetRendererOutputSize(renderer_, &s.w, &s.h);
+  return s;
+}
+
+void SdlBackend::beginFrame(Color clear) {
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_Color c = toSdl(clear);
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+  SDL_RenderClear(renderer_);
+}
+
+SDL_Texture* SdlBackend::generatedTexture(const std::shared_ptr<const Pixels>& pixels) {
+  if (!pixels || pixels->width <= 0 || pixels->height <= 0 ||
+      pixels->rgba.size() < static_cast<std::size_t>(pixels->width) * pixels->height)
+    return nullptr;
+  Generated& g = generated_[pixels.get()];
+  g.lastUsed = frame_;
+  if (g.texture) return g.texture;
+  g.pixels = pixels;
+  g.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC,
+                                pixels->width, pixels->height);
+  if (g.texture) {
+    SDL_UpdateTexture(g.texture, nullptr, pixels->rgba.data(), pixels->width * 4);
+    SDL_SetTextureBlendMode(g.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(g.texture, SDL_ScaleModeLinear);
+  }
+  return g.texture;
+}
+
+float SdlBackend::spriteAspect(std::string_view sprite) {
+  return sprites_->aspect(sprite);
+}
+
+Vec2 SdlBackend::measureText(std::string_view text, int pixelSize, bool bold, int wrapPixels,
+                             TextAlign align) {
+  const TextTextures::Texture* t = texts_->get(text, pixelSize, bold, wrapPixels, align);
+  if (!t || !t->texture) return {};
+  return {static_cast<float>(t->w), static_cast<float>(t->h)};
+}
+
+void SdlBackend::setClip(const std::optional<PixelRect>& clip) {
+  if (clip) {
+    SDL_Rect rect{clip->x, clip->y, clip->w, clip->h};
+    SDL_RenderSetClipRect(renderer_, &rect);
+  } else {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+  }
+}
+
+void SdlBackend::drawMesh(SDL_Texture* texture, int tw, int th, const Mesh& mesh, Color color,
+                          bool snap) {
+  if (auto q = asQuadCopy(mesh)) {
+    if (!texture) {
+      if (q->angle == 0) {
+        SDL_Color c = toSdl(color);
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(renderer_, &q->dst);
+        return;
+      }
+    } else {
+      tint(texture, color);
+      SDL_Rect src{static_cast<int>(std::lround(q->u0 * tw)),
+                   static_cast<int>(std::lround(q->v0 * th)), 0, 0};
+      src.w = static_cast<int>(std::lround(q->u1 * tw)) - src.x;
+      src.h = static_cast<int>(std::lround(q->v1 * th)) - src.y;
+      if (src.w <= 0 || src.h <= 0) return;
+      bool whole = src.x == 0 && src.y == 0 && src.w == tw && src.h == th;
+      if (q->angle == 0 && !q->flipH && !q->flipV) {
+        if (snap) {
+          q->dst.x = std::round(q->dst.x);
+          q->dst.y = std::round(q->dst.y);
+        }
+        SDL_RenderCopyF(renderer_, texture, whole ? nullptr : &src, &q->dst);
+      } else {
+        int flip = (q->flipH ? SDL_FLIP_HORIZONTAL : 0) | (q->flipV ? SDL_FLIP_VERTICAL : 0);
+        SDL_RenderCopyExF(renderer_, texture, whole ? nullptr : &src, &q->dst, q->angle, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
+      }
+      return;
+    }
+  }
+  // Turned plain panels and radial fills: triangles, tinted through the vertex colours.
+  if (texture) tint(texture, {1, 1, 1, 1});
+  SDL_Color c = toSdl(color);
+  std::vector<SDL_Vertex> vertices;
+  vertices.reserve(mesh.vertices.size());
+  for (const Vertex& v : mesh.vertices)
+    vertices.push_back({{v.pos.x, v.pos.y}, c, {v.uv.x, v.uv.y}});
+  SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()),
+                     mesh.indices.data(), static_cast<int>(mesh.indices.size()));
+}
+
+void SdlBackend::drawImage(const ImageDraw& d) {
+  if (d.clip && d.clip->empty()) return;
+  if (d.mesh.empty() || d.tint.a <= 0) return;
+  SDL_Texture* texture = nullptr;
+  int tw = 0, th = 0;
+  if (d.solid) {
+    // drawn in the plain colour
+  } else if (d.pixels) {
+    texture = generatedTexture(d.pixels);
+    if (!texture) return;
+    tw = d.pixels->width;
+    th = d.pixels->height;
+  } else {
+    if (d.sprite.empty()) return;
+    const SvgTextures::Texture* t = sprites_->get(d.sprite, d.wholeSize.x, d.wholeSize.y);
+    if (!t || !t->texture) return;
+    texture = t->texture;
+    tw = t->w;
+    th = t->h;
+  }
+  setClip(d.clip);
+  drawMesh(texture, tw, th, d.mesh, d.tint);
+}
+
+void SdlBackend::drawText(const TextDraw& d) {
+  if (d.clip && d.clip->empty()) return;
+  if (d.tint.a <= 0 || d.text.empty()) return;
+  const TextTextures::Texture* t = texts_->get(d.text, d.pixelSize, d.bold, d.wrapPixels, d.align);
+  if (!t || !t->texture) return;
+  setClip(d.clip);
+  drawMesh(t->texture, t->w, t->h, d.quad, d.tint, /*snap=*/true);
+}
+
+SDL_Surface* SdlBackend::copyFrame() {
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  PixelSize size = outputSize();
+  if (size.w <= 0 || size.h <= 0) return nullptr;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size.w, size.h, 32, SDL_PIXELFORMAT_RGBA8888);
+  if (!s) return nullptr;
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA8888, s->pixels, s->pitch) !=
+      0) {
+    log::error(std::string("cannot read the frame back: ") + SDL_GetError());
+    SDL_FreeSurface(s);
+    return nullptr;
+  }
+  return s;
+}
+
+std::optional<Picture> SdlBackend::readFrame() {
+  SDL_Surface* s = copyFrame();
+  if (!s) return std::nullopt;
+  Picture p;
+  p.width = s->w;
+  p.height = s->h;
+  p.rgba.resize(static_cast<std::size_t>(s->w) * s->h);
+  for (int y = 0; y < s->h; ++y)
+    std::memcpy(&p.rgba[static_cast<std::size_t>(y) * s->w],
+                static_cast<const char*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch,
+                static_cast<std::size_t>(s->w) * 4);
+  SDL_FreeSurface(s);
+  return p;
+}
+
+namespace {
+bool writePng(SDL_Surface* s, const std::string& path) {
+  if (IMG_SavePNG(s, path.c_str()) != 0) {
+    log::error("cannot write screenshot " + path + ": " + IMG_GetError());
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool SdlBackend::saveFrame(const std::string& path) {
+  if (target_) return writePng(target_, path);
+  SDL_Surface* s = copyFrame();
+  if (!s) return false;
+  bool ok = writePng(s, path);
+  SDL_FreeSurface(s);
+  return ok;
+}
+
+void SdlBackend::present() {
+  if (keepLastFrame_ && !target_) {
+    if (kept_) SDL_FreeSurface(kept_);
+    kept_ = copyFrame();
+  }
+  SDL_RenderPresent(renderer_);
+  presentedOnce_ = true;
+  sprites_->endFrame();
+  texts_->endFrame();
+  ++frame_;
+  if (frame_ % 30 == 0)
+    std::erase_if(generated_, [&](auto& kv) {
+      if (kv.second.lastUsed + SvgTextures::kUnusedFrames >= frame_) return false;
+      SDL_DestroyTexture(kv.second.texture);
+      return true;
+    });
+}
+
+bool SdlBackend::saveLastFrame(const std::string& path) {
+  if (!presentedOnce_) {
+    log::error("cannot write screenshot " + path + ": no frame was drawn");
+    return false;
+  }
+  if (target_) return writePng(target_, path);
+  if (kept_) return writePng(kept_, path);
+  // The software renderer's window surface still holds the presented frame.
+  if (software_) return saveFrame(path);
+  log::error("cannot write screenshot " + path + ": the presented frame was not kept");
+  return false;
+}
+
+}  // namespace hw

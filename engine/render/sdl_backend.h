@@ -1,0 +1,83 @@
+// The SDL2 drawing backend: SDL_Renderer into a window, or into a picture in memory
+// (headless frames and screenshots, which need no video driver at all).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/device/content.h"
+#include "engine/render/render_backend.h"
+#include "engine/render/svg_textures.h"
+#include "engine/render/text_textures.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Window;
+
+namespace hw {
+
+class SdlBackend final : public RenderBackend {
+ public:
+  // The headless screen size.
+  static constexpr int kOffscreenWidth = 1280, kOffscreenHeight = 720;
+
+  // Draws into the window: SDL's software renderer unless `accelerated` (then software only
+  // if no accelerated one can be made). Null (logged) when no renderer can be made.
+  static std::unique_ptr<SdlBackend> forWindow(SDL_Window* window, Content content,
+                                               bool accelerated, bool vsync);
+  // Draws into a w × h picture in memory with the software renderer.
+  static std::unique_ptr<SdlBackend> offscreen(Content content, int w = kOffscreenWidth,
+                                               int h = kOffscreenHeight);
+  ~SdlBackend() override;
+
+  bool drawsPictures() const override { return true; }
+  PixelSize outputSize() const override;
+  float spriteAspect(std::string_view sprite) override;
+  Vec2 measureText(std::string_view text, int pixelSize, bool bold, int wrapPixels,
+                   TextAlign align) override;
+  void beginFrame(Color clear) override;
+  void drawImage(const ImageDraw& draw) override;
+  void drawText(const TextDraw& draw) override;
+  std::optional<Picture> readFrame() override;
+  bool saveFrame(const std::string& path) override;
+  void present() override;
+  bool saveLastFrame(const std::string& path) override;
+  void keepLastFrame(bool keep) override { keepLastFrame_ = keep; }
+
+  // Whether presenting waits for the display (otherwise the caller paces frames).
+  bool presentsWithVsync() const { return vsync_; }
+  bool isSoftware() const { return software_; }
+  SvgTextures& sprites() { return *sprites_; }
+  TextTextures& texts() { return *texts_; }
+
+ private:
+  SdlBackend(SDL_Renderer* renderer, SDL_Surface* target, Content content);
+  SDL_Texture* generatedTexture(const std::shared_ptr<const Pixels>& pixels);
+  // Draws the mesh with the texture (null: plain colour); `snap` puts an unturned copy on
+  // whole pixels (text stays sharp).
+  void drawMesh(SDL_Texture* texture, int tw, int th, const Mesh& mesh, Color tint,
+                bool snap = false);
+  void setClip(const std::optional<PixelRect>& clip);
+  SDL_Surface* copyFrame();  // the frame drawn so far, as a new surface (null on failure)
+
+  SDL_Renderer* renderer_;
+  SDL_Surface* target_;  // the offscreen picture (owned), or null when drawing to a window
+  SDL_Surface* kept_ = nullptr;
+  bool keepLastFrame_ = false;
+  bool vsync_ = false, software_ = true;
+  bool presentedOnce_ = false;
+  std::unique_ptr<SvgTextures> sprites_;
+  std::unique_ptr<TextTextures> texts_;
+  struct Generated {
+    std::shared_ptr<const Pixels> pixels;  // held so the address stays this image's
+    SDL_Texture* texture = nullptr;
+    std::uint64_t lastUsed = 0;
+  };
+  std::unordered_map<const Pixels*, Generated> generated_;
+  std::uint64_t frame_ = 0;
+};
+
+}  // namespace hw

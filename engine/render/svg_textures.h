@@ -1,0 +1,87 @@
+// Sprite textures rasterised from SVG at the size they are drawn, cached per size.
+//
+// A sprite drawn at a steady size gets a texture of exactly that size (copied 1:1, crisp).
+// While its size changes (a scale tween) the nearest cached texture is scaled instead, unless
+// it would be blown up by more than a little or shrunk by more than half: then it is
+// rasterised again at once, with headroom so that a growing sprite does not rasterise every
+// frame. Textures unused for a while are freed.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/device/content.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace hw {
+
+class SvgTextures {
+ public:
+  static constexpr int kSteadyFrames = 6;      // same size this long: rasterise exactly
+  static constexpr int kUnusedFrames = 120;    // unused this long: freed
+  static constexpr float kMaxUpscale = 1.08f;  // scaling up more than this blurs visibly
+  static constexpr float kMaxDownscale = 2.f;  // shrinking more than this wastes and aliases
+  static constexpr float kHeadroom = 1.25f;
+  static constexpr int kMaxSide = 4096;
+
+  struct Texture {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+  };
+
+  SvgTextures(SDL_Renderer* renderer, Content content);
+  ~SvgTextures();
+  SvgTextures(const SvgTextures&) = delete;
+  SvgTextures& operator=(const SvgTextures&) = delete;
+
+  // Art made in code (frames, dialogs), drawn by name like a sprite file.
+  void addBuiltin(std::string name, std::string svg);
+  // A texture to draw the sprite at w × h pixels, or null when w or h is below one pixel.
+  // An unknown sprite is logged once and drawn as the "missing sprite" art.
+  const Texture* get(std::string_view name, float w, float h);
+  // The sprite's width:height (0 when it draws nothing).
+  float aspect(std::string_view name);
+  // Advances the frame counter and frees what has not been used for a while.
+  void endFrame();
+
+  std::size_t textureCount() const;
+  std::uint64_t rasterCount() const { return rasterCount_; }
+
+ private:
+  struct SizeKey {
+    int w, h;
+    auto operator<=>(const SizeKey&) const = default;
+  };
+  struct Entry {
+    Texture tex;
+    std::uint64_t lastUsed = 0;
+  };
+  struct Wanted {
+    std::uint64_t lastFrame = 0;
+    int streak = 0;
+  };
+  struct Sprite {
+    std::string svg;
+    float aspect = 0;
+    std::map<SizeKey, Entry> sizes;  // by the drawn size each was made for
+    std::map<SizeKey, Wanted> wanted;
+  };
+
+  Sprite& sprite(std::string_view name);
+  Entry* rasterise(Sprite& s, std::string_view name, SizeKey key, float w, float h);
+  static void release(Entry& e);
+
+  SDL_Renderer* renderer_;
+  Content content_;
+  std::unordered_map<std::string, Sprite> sprites_;
+  std::uint64_t frame_ = 0;
+  std::uint64_t rasterCount_ = 0;
+};
+
+}  // namespace hw

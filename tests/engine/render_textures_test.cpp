@@ -1,0 +1,134 @@
+// Sprite textures follow the drawn size (crisp when steady, no re-rasterising every frame
+// while it changes, never blown up much), are freed when unused; text is measured and
+// wrapped; the font file is found at run time.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/render/font_file.h"
+#include "engine/render/sdl_backend.h"
+#include "support/log_capture.h"
+#include "support/temp_folder.h"
+
+namespace hw {
+namespace {
+
+const char* const kFixture = HW_SOURCE_DIR "/tests/fixtures/render";
+
+class SpriteTextures : public ::testing::Test {
+ protected:
+  void nextFrame() { cache.endFrame(); }
+  std::unique_ptr<SdlBackend> backend = SdlBackend::offscreen(Content(kFixture), 64, 64);
+  SvgTextures& cache = backend->sprites();
+};
+
+TEST_F(SpriteTextures, ASteadySizeIsRasterisedOnceAndExactly) {
+  auto* t = cache.get("red", 64, 64);
+  ASSERT_NE(t, nullptr);
+  ASSERT_NE(t->texture, nullptr);
+  EXPECT_EQ(t->w, 64);
+  EXPECT_EQ(t->h, 64);
+  for (int i = 0; i < 10; ++i) {
+    nextFrame();
+    cache.get("red", 64, 64);
+  }
+  EXPECT_EQ(cache.rasterCount(), 1u);
+}
+
+TEST_F(SpriteTextures, ASmallChangeScalesUntilTheSizeSettlesALargeOneRasterisesAtOnce) {
+  cache.get("red", 100, 100);
+  // 4% bigger: drawn from the 100-pixel texture while it is on the move...
+  nextFrame();
+  EXPECT_EQ(cache.get("red", 104, 104)->w, 100);
+  EXPECT_EQ(cache.rasterCount(), 1u);
+  // ...and made exactly once it has stayed there a few frames.
+  for (int i = 1; i < SvgTextures::kSteadyFrames; ++i) {
+    nextFrame();
+    cache.get("red", 104, 104);
+  }
+  EXPECT_EQ(cache.rasterCount(), 2u);
+  EXPECT_EQ(cache.get("red", 104, 104)->w, 104);
+
+  // Twice the size would blur: a new texture now, with room to grow.
+  nextFrame();
+  auto* big = cache.get("red", 208, 208);
+  EXPECT_EQ(cache.rasterCount(), 3u);
+  EXPECT_GE(big->w, 208);
+  EXPECT_LE(big->w, 208 * SvgTextures::kHeadroom + 1);
+  // Growing on into the headroom needs no new one.
+  nextFrame();
+  cache.get("red", 230, 230);
+  EXPECT_EQ(cache.rasterCount(), 3u);
+}
+
+TEST_F(SpriteTextures, AStretchedSpriteCoversTheDrawnSizeBothWays) {
+  // wide.svg is 2:1; drawn squashed into a square it must still cover 100 × 100.
+  auto* t = cache.get("wide", 100, 100);
+  ASSERT_NE(t, nullptr);
+  EXPECT_GE(t->w, 100);
+  EXPECT_GE(t->h, 100);
+  EXPECT_FLOAT_EQ(cache.aspect("wide"), 2.f);
+}
+
+TEST_F(SpriteTextures, UnusedTexturesAreFreed) {
+  cache.get("red", 50, 50);
+  cache.get("blue", 50, 50);
+  EXPECT_EQ(cache.textureCount(), 2u);
+  for (int i = 0; i < SvgTextures::kUnusedFrames + 60; ++i) {
+    nextFrame();
+    cache.get("blue", 50, 50);
+  }
+  EXPECT_EQ(cache.textureCount(), 1u);
+}
+
+TEST_F(SpriteTextures, NothingBelowOnePixel) {
+  EXPECT_EQ(cache.get("red", 0.4f, 50), nullptr);
+  EXPECT_EQ(cache.get("red", 50, 0), nullptr);
+  EXPECT_EQ(cache.rasterCount(), 0u);
+}
+
+TEST(TextTextures, TextIsMeasuredWrappedAndEmptyTextIsNothing) {
+  auto backend = SdlBackend::offscreen(Content(kFixture), 64, 64);
+  Vec2 hello = backend->measureText("Hello", 40, false, 0, TextAlign::Center);
+  EXPECT_GT(hello.x, 40);
+  EXPECT_GT(hello.y, 30);
+  Vec2 longer = backend->measureText("Hello, world", 40, false, 0, TextAlign::Center);
+  EXPECT_GT(longer.x, hello.x);
+  EXPECT_NEAR(longer.y, hello.y, 1);
+  Vec2 bigger = backend->measureText("Hello", 80, false, 0, TextAlign::Center);
+  EXPECT_NEAR(bigger.x, 2 * hello.x, 4);
+  // Wrapped at less than its width it takes two lines.
+  Vec2 wrapped = backend->measureText("Hello, world", 40, false, static_cast<int>(longer.x * 0.7f),
+                                      TextAlign::Center);
+  EXPECT_LT(wrapped.x, longer.x);
+  EXPECT_NEAR(wrapped.y, 2 * longer.y, longer.y * 0.3f);
+  Vec2 lines = backend->measureText("one\ntwo", 40, false, 0, TextAlign::Left);
+  EXPECT_GT(lines.y, 1.5f * hello.y);
+  EXPECT_EQ(backend->measureText("", 40, false, 0, TextAlign::Center).x, 0);
+}
+
+TEST(FontFile, CandidatesComeFromTheContentThenEachDataFolder) {
+  Content content("/game");
+  EXPECT_EQ(fontCandidates(content, "F.ttf", "/a:/b/"),
+            (std::vector<std::string>{"/game/assets/fonts/F.ttf", "/a/fonts/truetype/dejavu/F.ttf",
+                                      "/a/fonts/TTF/F.ttf", "/b/fonts/truetype/dejavu/F.ttf",
+                                      "/b/fonts/TTF/F.ttf"}));
+  auto defaults = fontCandidates(content, "F.ttf", "");
+  EXPECT_NE(std::find(defaults.begin(), defaults.end(), "/usr/share/fonts/truetype/dejavu/F.ttf"),
+            defaults.end());
+}
+
+TEST(FontFile, AFontShippedWithTheContentWinsAndTheSystemFontIsFound) {
+  test::TempFolder dir;
+  std::filesystem::create_directories(dir / "assets/fonts");
+  test::TempFolder::write(dir / "assets/fonts/DejaVuSans.ttf", "not really a font");
+  Content shipped(dir.path().string());
+  EXPECT_EQ(findFontFile(shipped, kFontFile), shipped.fullPath("assets/fonts/DejaVuSans.ttf"));
+  // The build machine has fonts-dejavu-core (tools/install-deps.sh).
+  auto system = findFontFile(Content("/nowhere"), kFontFile);
+  ASSERT_TRUE(system);
+  EXPECT_TRUE(std::filesystem::exists(*system)) << *system;
+}
+
+}  // namespace
+}  // namespace hw
