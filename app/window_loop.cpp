@@ -2,8 +2,9 @@
 //
 //   start video, open the window, give the render system a window backend
 //   first frame: load the first scene (it must load), draw it
-//   each displayed frame: handle events (quit, F11, pause on focus loss / background),
-//     run the fixed steps the real clock owes, draw once, wait for the display
+//   each displayed frame: handle events (input to the input system; quit, F11; focus loss
+//     and going to the background pause the game clock and the audio), run the fixed steps
+//     the real clock owes, draw once, wait for the display
 //   write the --screenshot, hand back the null backend, close the window
 #include "app/window_loop.h"
 
@@ -14,8 +15,11 @@
 
 #include "app/frame_clock.h"
 #include "app/runtime.h"
+#include "app/window_events.h"
+#include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/input/input_system.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sdl_backend.h"
 
@@ -63,12 +67,14 @@ class WindowLoop {
   void setPaused(bool paused);
   bool limitReached() const;
   void pace(Uint64 frameStart);
+  ScreenSize screenSize() const;
 
   Runtime& runtime_;
   World& world_;
   const RunOptions& options_;
   SDL_Window* window_ = nullptr;
   RenderSystem* render_ = nullptr;
+  InputSystem* input_ = nullptr;
   bool vsync_ = false;
   bool closed_ = false;
   bool paused_ = false;
@@ -100,6 +106,8 @@ bool WindowLoop::open() {
   }
   render_->setBackend(std::move(backend));
   render_->setDrawEachFrame(false);
+  input_ = world_.system<InputSystem>();
+  if (input_) input_->setScreenSize(screenSize());
   return true;
 }
 
@@ -112,27 +120,34 @@ void WindowLoop::close() {
   window_ = nullptr;
 }
 
+ScreenSize WindowLoop::screenSize() const {
+  PixelSize size = render_->backend().outputSize();
+  return {size.w, size.h};
+}
+
 void WindowLoop::setPaused(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
   // The time away is not caught up on return.
   clock_.reset();
+  if (auto* audio = world_.system<Audio>()) {
+    if (paused)
+      audio->pauseAll();
+    else
+      audio->resumeAll();
+  }
 }
 
 void WindowLoop::handleEvent(const SDL_Event& e) {
+  if (input_ && !paused_ && feedInput(*input_, e, screenSize())) return;
+  if (auto pause = pauseChange(e)) return setPaused(*pause);
   switch (e.type) {
     case SDL_QUIT:
       closed_ = true;
       break;
-    case SDL_APP_WILLENTERBACKGROUND:
-      setPaused(true);
-      break;
-    case SDL_APP_DIDENTERFOREGROUND:
-      setPaused(false);
-      break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) setPaused(true);
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) setPaused(false);
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && input_)
+        input_->setScreenSize(screenSize());
       break;
     case SDL_KEYDOWN:
       if (e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) {
@@ -196,6 +211,7 @@ int WindowLoop::run() {
     render_->draw(world_);
     pace(frameStart);
   }
+  setPaused(false);
   int code = world_.quitRequested().value_or(0);
   if (!options_.screenshot.empty() && !render_->saveLastFrame(options_.screenshot) && code == 0)
     code = 1;

@@ -17,9 +17,8 @@ class RawImage;
 class SpriteRenderer;
 class Text;
 
-// `view` is the camera's.
 void drawWorld(const World& world, const ScreenView& view, RenderBackend& backend);
-// Canvases are screen overlays: `view` centres on the reference origin whatever the camera.
+// Canvases are drawn through the main camera too: input finds presses on them through it.
 void drawUi(const World& world, const ScreenView& view, RenderBackend& backend);
 
 void drawSprite(const SpriteRenderer& sprite, const ScreenView& view, RenderBackend& backend);

@@ -26,20 +26,9 @@ bool RenderSystem::drawOffscreen() {
   return true;
 }
 
-ScreenView RenderSystem::worldView(const World&) const {
+ScreenView RenderSystem::view(const World& world) const {
   PixelSize size = backend_->outputSize();
-  ScreenView v;
-  v.widthPx = size.w;
-  v.heightPx = size.h;
-  return v;
-}
-
-ScreenView RenderSystem::uiView() const {
-  PixelSize size = backend_->outputSize();
-  ScreenView v;
-  v.widthPx = size.w;
-  v.heightPx = size.h;
-  return v;
+  return {mainView(world), {size.w, size.h}};
 }
 
 void RenderSystem::render(World& world) {
@@ -49,8 +38,9 @@ void RenderSystem::render(World& world) {
 void RenderSystem::draw(World& world) {
   if (!backend_->drawsPictures()) return;
   backend_->beginFrame(clearColor);
-  drawWorld(world, worldView(world), *backend_);
-  drawUi(world, uiView(), *backend_);
+  ScreenView v = view(world);
+  drawWorld(world, v, *backend_);
+  drawUi(world, v, *backend_);
   for (const std::string& path : pendingShots_)
     if (backend_->saveFrame(path)) log::info("screenshot written: " + path);
   pendingShots_.clear();

@@ -41,10 +41,9 @@ class RenderSystem : public System {
   // A PNG of the last frame presented; false (logged) when there is none.
   bool saveLastFrame(const std::string& path);
 
-  // What the camera shows (world sprites) and the screen-overlay UI space, at the output size.
-  ScreenView worldView(const World& world) const;
-  ScreenView uiView() const;
-  Color clearColor = {0.812f, 0.91f, 0.965f, 1};  // a soft sky, behind everything
+  // What the main camera shows, at the output size.
+  ScreenView view(const World& world) const;
+  Color clearColor = {0xa5 / 255.f, 0xdd / 255.f, 0xf6 / 255.f, 1};  // the palette's sky
   std::uint64_t framesDrawn() const { return framesDrawn_; }
 
  private:

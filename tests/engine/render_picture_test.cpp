@@ -15,7 +15,7 @@ namespace hw {
 namespace {
 
 const char* const kFixture = HW_SOURCE_DIR "/tests/fixtures/render";
-const Color kSky{0.812f, 0.91f, 0.965f, 1};
+const Color kSky{0xa5 / 255.f, 0xdd / 255.f, 0xf6 / 255.f, 1};
 
 EngineConfig fixtureConfig() {
   EngineConfig config;
@@ -82,7 +82,7 @@ TEST(RenderPicture, EachKindOfDrawingLandsWhereItMustAndNowhereElse) {
       {"UI image over a Foreground sprite", 1040, 160, blue},
       {"the sprite around the smaller image", 1000, 120, red},
       {"tinted white image", 240, 393, rgb(0x20, 0xa0, 0xa0)},
-      {"half-transparent black over the sky", 440, 393, rgb(104, 116, 123)},
+      {"half-transparent black over the sky", 440, 393, rgb(83, 111, 123)},
       {"filled half of the bar", 560, 393, green},
       {"empty half of the bar", 720, 393, kSky},
       {"radial quarter: top right", 1065, 368, blue},
@@ -156,6 +156,18 @@ TEST(RenderPicture, WiderScreensShowMoreAtTheSidesNarrowerLess) {
     EXPECT_EQ(count(p, rgb(0xe0, 0x30, 0x30)), c.insideShows ? 1600u : 0u) << c.screen;
     EXPECT_EQ(count(p, rgb(0x20, 0x40, 0xe0)), c.beyondShows ? 1600u : 0u) << c.screen;
   }
+}
+
+TEST(RenderPicture, TheMainCameraPlacesAndZoomsSpritesAndUiAlike) {
+  Picture p = drawScene(2);
+  const Color red = rgb(0xe0, 0x30, 0x30), blue = rgb(0x20, 0x40, 0xe0);
+  EXPECT_TRUE(near(p.colorAt(640, 360), red));
+  EXPECT_TRUE(near(p.colorAt(602, 360), red));
+  EXPECT_TRUE(near(p.colorAt(598, 360), kSky));
+  EXPECT_EQ(count(p, red), 80u * 80u);
+  // The UI goes through the same view (presses find it there): 100 units up is 133 pixels.
+  EXPECT_TRUE(near(p.colorAt(640, 227), blue));
+  EXPECT_EQ(count(p, blue), 40u * 40u);
 }
 
 TEST(RenderPicture, AnUnknownSpriteIsDrawnAsTheMissingArtAndReportedOnce) {
