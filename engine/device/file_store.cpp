@@ -52,15 +52,16 @@ FileStore::FileStore(std::filesystem::path file) : path_(std::move(file)) {
   load();
 }
 
-std::optional<std::filesystem::path> FileStore::fileIn(const std::string& folder) {
-  if (!folder.empty()) return std::filesystem::path(folder) / kFileName;
+std::optional<std::filesystem::path> FileStore::fileIn(const std::string& folder,
+                                                       const std::string& name) {
+  if (!folder.empty()) return std::filesystem::path(folder) / name;
   char* pref = SDL_GetPrefPath("BrindleCove", "Hearthwood");
   if (!pref) {
     log::error(std::string("store: no per-user data folder (") + SDL_GetError() +
                "); stored keys will not survive a restart");
     return std::nullopt;
   }
-  std::filesystem::path file = std::filesystem::path(pref) / kFileName;
+  std::filesystem::path file = std::filesystem::path(pref) / name;
   SDL_free(pref);
   return file;
 }

@@ -17,9 +17,10 @@ class FileStore : public Store {
   // "<file>.damaged-N" and the store starts empty; it never throws.
   explicit FileStore(std::filesystem::path file);
 
-  // "<folder>/store.json"; an empty folder means the platform's per-user data folder
+  // "<folder>/<name>"; an empty folder means the platform's per-user data folder
   // (SDL_GetPrefPath). None when there is no such folder (logged).
-  static std::optional<std::filesystem::path> fileIn(const std::string& folder);
+  static std::optional<std::filesystem::path> fileIn(const std::string& folder,
+                                                     const std::string& name = kFileName);
 
   const std::filesystem::path& path() const { return path_; }
   // The last write failed (logged); the values stay in memory and the next change retries.

@@ -1,9 +1,73 @@
-// Installs the simulated ads network and the rate prompt.
+// Installs the simulated ads network and the rate prompt, each with its settings file.
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/device/content.h"
+#include "engine/device/file_store.h"
 #include "engine/engine_config.h"
 #include "engine/modules.h"
+#include "engine/services/ads_settings.h"
+#include "engine/services/rate_prompt.h"
+#include "engine/services/simulated_ads.h"
 
 namespace hw {
+namespace {
 
-void installAdsServices(World&, const EngineConfig&) {}
+// Applies a content file if it exists (a content folder without it keeps the defaults).
+template <class Settings, class Reader>
+void applyContentFile(const Content& content, const char* relative, Settings& settings,
+                      Reader read) {
+  auto text = content.read(relative);
+  if (!text) return;
+  std::vector<LoadError> errors;
+  read(*text, content.fullPath(relative), settings, errors);
+  for (const LoadError& e : errors) log::error(e.text());
+}
+
+// A desktop override file named by an environment variable; one that is named but missing
+// is an error.
+template <class Settings, class Reader>
+void applyOverrideFile(const char* variable, Settings& settings, Reader read) {
+  const char* path = std::getenv(variable);
+  if (!path || !*path) return;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    log::error(std::string(variable) + ": cannot read " + path);
+    return;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  std::vector<LoadError> errors;
+  read(text.str(), path, settings, errors);
+  for (const LoadError& e : errors) log::error(e.text());
+}
+
+std::unique_ptr<Store> ratePromptState(const EngineConfig& config) {
+  if (config.testDevice) return std::make_unique<MemoryStore>();
+  if (auto file = FileStore::fileIn(config.dataDir, "rate_prompt.json"))
+    return std::make_unique<FileStore>(*file);
+  return std::make_unique<MemoryStore>();
+}
+
+}  // namespace
+
+void installAdsServices(World& world, const EngineConfig& config) {
+  const Content content(config.contentDir);
+
+  ads::AdsSettings adsSettings;
+  applyContentFile(content, "assets/ads.yaml", adsSettings, ads::readAdsSettings);
+  // Test worlds do not depend on the environment.
+  if (!config.testDevice) applyOverrideFile("HW_ADS_SETTINGS", adsSettings, ads::readAdsSettings);
+  world.addSystem<ads::AdsSdk>(
+      std::make_unique<ads::SimulatedAdsNetwork>(world, config.seed, adsSettings));
+
+  RatePromptSettings promptSettings;
+  applyContentFile(content, "assets/rate_prompt.yaml", promptSettings, readRatePromptSettings);
+  world.addSystem<RatePrompt>(
+      std::make_unique<RatePrompt>(world, ratePromptState(config), promptSettings));
+}
 
 }  // namespace hw

@@ -1,0 +1,121 @@
+// The rate prompt's conditions, its dialog's answers and layout, and its settings file.
+#include "engine/services/rate_prompt.h"
+
+#include <chrono>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/device/device.h"
+#include "engine/services/settings_reader.h"
+
+namespace hw {
+
+namespace {
+constexpr int kMinutesPerDay = 24 * 60;
+constexpr int kRated = 1, kDeclined = 2;
+}  // namespace
+
+RatePrompt::RatePrompt(World& world, std::unique_ptr<Store> state, RatePromptSettings settings)
+    : world_(world), state_(std::move(state)), settings_(std::move(settings)) {
+  if (!state_->hasKey(kFirstLaunch)) state_->setInt(kFirstLaunch, nowMinute());
+  state_->setInt(kLaunches, state_->getInt(kLaunches) + 1);
+}
+
+int RatePrompt::nowMinute() const {
+  using namespace std::chrono;
+  auto* device = world_.system<Device>();
+  auto now = device ? device->utcNow() : system_clock::now();
+  return static_cast<int>(duration_cast<minutes>(now.time_since_epoch()).count());
+}
+
+void RatePrompt::logEvent(std::string_view) {
+  if (state_->getInt(kDecision) != 0) return;  // nothing more to count for
+  state_->setInt(kEvents, state_->getInt(kEvents) + 1);
+}
+
+bool RatePrompt::conditionsMet() const {
+  const Store& s = *state_;
+  if (showing_ || s.getInt(kDecision) != 0) return false;
+  if (s.getInt(kLaunches) < settings_.minLaunches) return false;
+  if (s.getInt(kEvents) < settings_.minEvents) return false;
+  const int now = nowMinute();
+  if (now - s.getInt(kFirstLaunch, now) < settings_.minDays * kMinutesPerDay) return false;
+  if (s.hasKey(kLastShown) &&
+      now - s.getInt(kLastShown) < settings_.remindAfterDays * kMinutesPerDay)
+    return false;
+  return true;
+}
+
+bool RatePrompt::showIfConditionsMet() {
+  if (!conditionsMet()) return showing_;
+  showing_ = true;
+  ++timesShown_;
+  // Recorded now, so a quit while it is open counts as "Later".
+  state_->setInt(kLastShown, nowMinute());
+  state_->setInt(kEvents, 0);
+  log::info("rate prompt shown");
+  return true;
+}
+
+void RatePrompt::choose(RateChoice choice) {
+  if (!showing_) return;
+  showing_ = false;
+  switch (choice) {
+    case RateChoice::Rate:
+      state_->setInt(kDecision, kRated);
+      if (auto* device = world_.system<Device>()) device->openURL(settings_.storeUrl);
+      break;
+    case RateChoice::Later:
+      break;
+    case RateChoice::Decline:
+      state_->setInt(kDecision, kDeclined);
+      break;
+  }
+}
+
+RatePromptLayout ratePromptLayout(Vec2 screenSize) {
+  RatePromptLayout l;
+  l.dim = Rect::centred({0, 0}, screenSize);
+  l.panel = Rect::centred({0, 0}, {1000, 600});
+  l.title = Rect::centred({0, 200}, {900, 90});
+  l.message = Rect::centred({0, 70}, {900, 130});
+  l.rate = Rect::centred({0, -80}, {560, 110});
+  l.later = Rect::centred({-150, -215}, {270, 90});
+  l.decline = Rect::centred({150, -215}, {270, 90});
+  return l;
+}
+
+bool RatePrompt::tap(Vec2 screenPoint, Vec2 screenSize) {
+  if (!showing_) return false;
+  RatePromptLayout l = ratePromptLayout(screenSize);
+  if (l.rate.contains(screenPoint))
+    choose(RateChoice::Rate);
+  else if (l.later.contains(screenPoint))
+    choose(RateChoice::Later);
+  else if (l.decline.contains(screenPoint))
+    choose(RateChoice::Decline);
+  return true;
+}
+
+void readRatePromptSettings(const std::string& text, const std::string& file, RatePromptSettings& s,
+                            std::vector<LoadError>& errors) {
+  SettingsReader r(file, errors);
+  auto root = r.parse(text);
+  if (!root) return;
+  auto count = [&](const char* name, int& field) {
+    return SettingsReader::KeyReader{
+        name, [&r, name, &field](const DataNode& v) { r.integer(v, name, 0, 100000, field); }};
+  };
+  auto words = [&](const char* name, std::string& field) {
+    return SettingsReader::KeyReader{
+        name, [&r, name, &field](const DataNode& v) { r.text(v, name, field); }};
+  };
+  r.map(*root, "",
+        {count("minLaunches", s.minLaunches), count("minDays", s.minDays),
+         count("minEvents", s.minEvents), count("remindAfterDays", s.remindAfterDays),
+         words("storeUrl", s.storeUrl), words("title", s.title), words("message", s.message),
+         words("rateLabel", s.rateLabel), words("laterLabel", s.laterLabel),
+         words("declineLabel", s.declineLabel)});
+}
+
+}  // namespace hw

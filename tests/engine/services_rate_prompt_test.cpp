@@ -1,0 +1,191 @@
+// The rate prompt: its display condition, the three answers, its own persistent state.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "engine/core/world.h"
+#include "engine/device/device.h"
+#include "engine/device/file_store.h"
+#include "engine/engine_config.h"
+#include "engine/modules.h"
+#include "engine/services/rate_prompt.h"
+#include "support/log_capture.h"
+#include "support/temp_folder.h"
+
+namespace hw {
+namespace {
+
+using Days = std::chrono::duration<int, std::ratio<86400>>;
+constexpr int kDay = 24 * 60;
+
+class RatePromptTest : public ::testing::Test {
+ protected:
+  RatePromptTest() {
+    EngineConfig config;
+    config.testDevice = true;
+    installDeviceServices(world, config);
+    device = static_cast<RecordingDevice*>(world.system<Device>());
+    settings.minLaunches = 2;
+    settings.minDays = 1;
+    settings.minEvents = 3;
+    settings.remindAfterDays = 2;
+    settings.storeUrl = "market://details?id=test.app";
+  }
+  int nowMinute() const {
+    using namespace std::chrono;
+    return static_cast<int>(duration_cast<minutes>(device->utcNow().time_since_epoch()).count());
+  }
+  // A launch of the app whose state lives in the store file of `folder`.
+  std::unique_ptr<RatePrompt> launch() {
+    return std::make_unique<RatePrompt>(
+        world, std::make_unique<FileStore>(folder / "rate_prompt.json"), settings);
+  }
+  void events(RatePrompt& p, int n) {
+    for (int i = 0; i < n; ++i) p.logEvent("LevelStarted");
+  }
+
+  World world;
+  RecordingDevice* device = nullptr;
+  RatePromptSettings settings;
+  test::TempFolder folder;
+};
+
+TEST_F(RatePromptTest, DisplayConditionTable) {
+  struct Case {
+    const char* name;
+    int launches;  // this one included
+    int daysSinceFirst;
+    int events;        // since last shown
+    int shownDaysAgo;  // -1: never shown
+    int decision;      // 0 none, 1 rated, 2 declined
+    bool shown;
+  };
+  const Case cases[] = {
+      {"every condition just met", 2, 1, 3, -1, 0, true},
+      {"first launch", 1, 1, 3, -1, 0, false},
+      {"less than a day since the first launch", 2, 0, 3, -1, 0, false},
+      {"one event short", 2, 1, 2, -1, 0, false},
+      {"reminded a day ago", 5, 9, 9, 1, 0, false},
+      {"reminder period over", 5, 9, 3, 2, 0, true},
+      {"rated before", 5, 9, 9, -1, 1, false},
+      {"declined before", 5, 9, 9, -1, 2, false},
+      {"long-time player", 50, 30, 40, -1, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int now = nowMinute();
+    StoreValues values{{RatePrompt::kLaunches, c.launches - 1},  // the prompt counts this one
+                       {RatePrompt::kFirstLaunch, now - c.daysSinceFirst * kDay},
+                       {RatePrompt::kEvents, c.events}};
+    if (c.shownDaysAgo >= 0) values[RatePrompt::kLastShown] = now - c.shownDaysAgo * kDay;
+    if (c.decision) values[RatePrompt::kDecision] = c.decision;
+    RatePrompt p(world, std::make_unique<MemoryStore>(values), settings);
+    EXPECT_EQ(p.conditionsMet(), c.shown);
+    EXPECT_EQ(p.showIfConditionsMet(), c.shown);
+    EXPECT_EQ(p.isShowing(), c.shown);
+  }
+}
+
+TEST_F(RatePromptTest, ShownAtTheNthEventOfALaterDayAndCountedAcrossLaunches) {
+  auto p = launch();
+  events(*p, 5);
+  EXPECT_FALSE(p->showIfConditionsMet()) << "first launch";
+  device->advanceClock(Days(1));
+  p = launch();
+  EXPECT_EQ(p->state().getInt(RatePrompt::kLaunches), 2);
+  EXPECT_EQ(p->state().getInt(RatePrompt::kEvents), 5) << "events survive a restart";
+  test::LogCapture log;
+  EXPECT_TRUE(p->showIfConditionsMet());
+  EXPECT_TRUE(log.has("rate prompt shown"));
+  EXPECT_TRUE(p->showIfConditionsMet()) << "asking again while it is open changes nothing";
+  EXPECT_EQ(p->timesShown(), 1);
+}
+
+TEST_F(RatePromptTest, LaterBringsItBackAfterTheReminderPeriodWithNewEvents) {
+  auto p = launch();
+  device->advanceClock(Days(1));
+  p = launch();
+  events(*p, 3);
+  ASSERT_TRUE(p->showIfConditionsMet());
+  p->choose(RateChoice::Later);
+  EXPECT_FALSE(p->isShowing());
+  events(*p, 3);
+  device->advanceClock(Days(1));
+  EXPECT_FALSE(p->showIfConditionsMet()) << "within the reminder period";
+  device->advanceClock(Days(1));
+  EXPECT_TRUE(p->showIfConditionsMet());
+  EXPECT_TRUE(device->openedURLs().empty());
+}
+
+TEST_F(RatePromptTest, QuittingWithTheDialogOpenCountsAsLater) {
+  auto p = launch();
+  device->advanceClock(Days(1));
+  p = launch();
+  events(*p, 3);
+  ASSERT_TRUE(p->showIfConditionsMet());
+  p = launch();  // the app was closed with the dialog on screen
+  events(*p, 3);
+  EXPECT_FALSE(p->showIfConditionsMet());
+  device->advanceClock(Days(2));
+  EXPECT_TRUE(p->showIfConditionsMet());
+}
+
+TEST_F(RatePromptTest, RateOpensTheStorePageAndDeclineOpensNothingBothForGood) {
+  for (RateChoice choice : {RateChoice::Rate, RateChoice::Decline}) {
+    SCOPED_TRACE(static_cast<int>(choice));
+    test::TempFolder fresh;
+    auto open = [&] {
+      return std::make_unique<RatePrompt>(
+          world, std::make_unique<FileStore>(fresh / "rate_prompt.json"), settings);
+    };
+    const std::size_t urlsBefore = device->openedURLs().size();
+    auto p = open();
+    device->advanceClock(Days(1));
+    p = open();
+    events(*p, 3);
+    ASSERT_TRUE(p->showIfConditionsMet());
+    p->choose(choice);
+    EXPECT_FALSE(p->isShowing());
+    if (choice == RateChoice::Rate) {
+      ASSERT_EQ(device->openedURLs().size(), urlsBefore + 1);
+      EXPECT_EQ(device->openedURLs().back(), "market://details?id=test.app");
+    } else {
+      EXPECT_EQ(device->openedURLs().size(), urlsBefore);
+    }
+    p->choose(RateChoice::Rate);  // no dialog open: nothing happens
+    EXPECT_EQ(device->openedURLs().size(), urlsBefore + (choice == RateChoice::Rate));
+    for (int later = 0; later < 3; ++later) {
+      device->advanceClock(Days(30));
+      p = open();
+      events(*p, 50);
+      EXPECT_FALSE(p->showIfConditionsMet());
+    }
+  }
+}
+
+TEST_F(RatePromptTest, DialogButtonsTakeTapsAndTheDialogTakesAllTaps) {
+  const Vec2 screen{1920, 1080};
+  const RatePromptLayout l = ratePromptLayout(screen);
+  struct Case {
+    Rect button;
+    bool stillShowing;
+    std::size_t urls;
+  };
+  const Case cases[] = {{l.later, false, 0}, {l.panel, true, 0}, {l.rate, false, 1}};
+  for (const Case& c : cases) {
+    RatePrompt p(
+        world,
+        std::make_unique<MemoryStore>(StoreValues{
+            {RatePrompt::kLaunches, 5}, {RatePrompt::kFirstLaunch, 0}, {RatePrompt::kEvents, 9}}),
+        settings);
+    const std::size_t before = device->openedURLs().size();
+    EXPECT_FALSE(p.tap(l.rate.centre(), screen)) << "no dialog, no tap taken";
+    ASSERT_TRUE(p.showIfConditionsMet());
+    EXPECT_TRUE(p.tap({c.button.min.x + 5, c.button.min.y + 5}, screen));
+    EXPECT_EQ(p.isShowing(), c.stillShowing);
+    EXPECT_EQ(device->openedURLs().size(), before + c.urls);
+  }
+}
+
+}  // namespace
+}  // namespace hw
