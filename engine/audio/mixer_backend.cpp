@@ -96,6 +96,14 @@ std::string MixerBackend::driver() const {
   return d ? d : "none";
 }
 
+MixerBackend::Format MixerBackend::format() const {
+  Format f;
+  Uint16 sdlFormat = 0;
+  if (Mix_QuerySpec(&f.rate, &sdlFormat, &f.channels) == 0) return {};
+  f.signed16 = sdlFormat == AUDIO_S16SYS;
+  return f;
+}
+
 std::string MixerBackend::name() const {
   return "SDL_mixer on " + driver();
 }

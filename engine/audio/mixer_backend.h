@@ -33,6 +33,13 @@ class MixerBackend : public AudioBackend {
 
   // The SDL audio driver in use ("pulseaudio", "dummy", "disk"...).
   std::string driver() const;
+  // The format the device was opened with.
+  struct Format {
+    int rate = 0;
+    int channels = 0;
+    bool signed16 = false;  // 16-bit signed samples in the machine's byte order
+  };
+  Format format() const;
 
  private:
   MixerBackend();

@@ -72,6 +72,30 @@ void applyFilter(std::vector<float>& buffer, float cutoff, bool high, bool loop,
   f.run(buffer, true);
 }
 
+// sin and cos of a steady wobble, advanced by rotation instead of a call per sample; put
+// back on the exact values every few thousand samples so it never drifts.
+class Phasor {
+ public:
+  Phasor(double hz, int rate)
+      : step_(kTwoPi * hz / rate), rs_(std::sin(step_)), rc_(std::cos(step_)) {}
+  double sin() const { return s_; }
+  double cos() const { return c_; }
+  void next() {
+    if (++i_ % 4096 == 0) {
+      s_ = std::sin(step_ * static_cast<double>(i_));
+      c_ = std::cos(step_ * static_cast<double>(i_));
+      return;
+    }
+    const double s = s_ * rc_ + c_ * rs_;
+    c_ = c_ * rc_ - s_ * rs_;
+    s_ = s;
+  }
+
+ private:
+  double step_, rs_, rc_, s_ = 0, c_ = 1;
+  std::uint64_t i_ = 0;
+};
+
 double polyBlep(double t, double dt) {
   if (t < dt) {
     t /= dt;
@@ -128,7 +152,8 @@ class SpanRenderer {
       if (in.vibrato.active()) vibratoRate = whole(vibratoRate);
       if (in.tremolo.active()) tremoloRate = whole(tremoloRate);
       double cycles = 0;
-      walkFrequency(span, vibratoRate, 1, [&](double f) { cycles += f / rate_; });
+      // A wobble of whole cycles adds no cycles of its own, so the plain pitch is counted.
+      walkFrequency(span, 0, 1, [&](double f) { cycles += f / rate_; });
       if (cycles >= 0.5) scale = std::round(cycles) / cycles;
       if (in.wave == Wave::Noise) table(static_cast<std::size_t>(std::round(cycles * scale)));
     }
@@ -138,17 +163,30 @@ class SpanRenderer {
     std::size_t drawn = 0;  // noise values passed so far
     float prev = draw(drawn), next = draw(drawn + 1);
     std::size_t i = 0;
+    Phasor tremolo(tremoloRate, rate_);
     walkFrequency(span, vibratoRate, scale, [&](double f) {
       const double t = static_cast<double>(i);
       const double dt = f / rate_;
       double v = 0;
       switch (in.wave) {
-        case Wave::Sine:
-          for (std::size_t k = 0; k < partials.size(); ++k)
-            if (f * (k + 1) < nyquist) v += partials[k] * std::sin(kTwoPi * (k + 1) * phase);
+        case Wave::Sine: {
+          // Partials by the recurrence sin(kx) = 2cos(x)sin((k-1)x) - sin((k-2)x).
+          const double x = kTwoPi * phase, s1 = std::sin(x);
+          v = partials[0] * s1;
+          if (partials.size() > 1) {
+            const double c2 = 2 * std::cos(x);
+            double before = 0, now = s1;
+            for (std::size_t k = 1; k < partials.size() && f * (k + 1) < nyquist; ++k) {
+              const double higher = c2 * now - before;
+              before = now;
+              now = higher;
+              v += partials[k] * now;
+            }
+          }
           break;
-        case Wave::Triangle:
-          v = 1 - 4 * std::abs(phase - 0.5);
+        }
+        case Wave::Triangle:  // starts rising through zero, so notes begin softly
+          v = phase < 0.25 ? 4 * phase : phase < 0.75 ? 2 - 4 * phase : 4 * phase - 4;
           break;
         case Wave::Saw:
           v = 2 * phase - 1 - polyBlep(phase, dt);
@@ -162,9 +200,12 @@ class SpanRenderer {
           break;
       }
       double level = in.gain;
-      if (!span.held) level *= envelopeAt(in.envelope, std::fmod(t, span.period), span.gate, rate_);
-      if (in.tremolo.active())
-        level *= 1 - in.tremolo.depth * 0.5 * (1 - std::cos(kTwoPi * tremoloRate * t / rate_));
+      if (!span.held) {
+        const double inPeriod = span.period >= span.total ? t : std::fmod(t, span.period);
+        level *= envelopeAt(in.envelope, inPeriod, span.gate, rate_);
+      }
+      if (in.tremolo.active()) level *= 1 - in.tremolo.depth * 0.5 * (1 - tremolo.cos());
+      tremolo.next();
       add(span.begin + t, static_cast<float>(v * level));
       phase += dt;
       while (phase >= 1) {
@@ -186,6 +227,8 @@ class SpanRenderer {
     const Instrument& in = *span.sound;
     const std::size_t count = static_cast<std::size_t>(span.total);
     const double step = std::pow(span.f1 / span.f0, 1.0 / std::max(1.0, span.period));
+    const bool wobble = in.vibrato.active() && vibratoRate > 0;
+    Phasor vibrato(vibratoRate, rate_);
     double f = span.f0, nextRestart = span.period;
     for (std::size_t i = 0; i < count; ++i) {
       if (static_cast<double>(i) >= nextRestart) {
@@ -193,8 +236,10 @@ class SpanRenderer {
         nextRestart += span.period;
       }
       double v = f * scale;
-      if (in.vibrato.active())
-        v *= 1 + in.vibrato.depth * std::sin(kTwoPi * vibratoRate * static_cast<double>(i) / rate_);
+      if (wobble) {
+        v *= 1 + in.vibrato.depth * vibrato.sin();
+        vibrato.next();
+      }
       fn(v);
       f *= step;
     }

@@ -12,6 +12,8 @@
 #include "engine/audio/null_backend.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/scene/scene_files.h"
+#include "engine/scene/type_info.h"
 
 namespace hw {
 namespace {
@@ -280,6 +282,55 @@ TEST_F(AudioSourceTest, UnknownSoundIsReportedOnceAndStaysSilent) {
   EXPECT_FALSE(s->isPlaying());
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("assets/sounds/NoSuchSound.yaml"), std::string::npos) << lines[0];
+}
+
+TEST_F(AudioSourceTest, AuthoredInASceneFileAndStartedOnLoad) {
+  SceneFiles files{Content(HW_SOURCE_DIR)};
+  world().beginBatch();
+  auto errors = files.instantiate(world(), "t.yaml",
+                                  "objects:\n"
+                                  "  - name: Radio\n"
+                                  "    components:\n"
+                                  "      - type: AudioSource\n"
+                                  "        clip: Music\n"
+                                  "        volume: 0.4\n"
+                                  "        loop: true\n"
+                                  "        playOnAwake: true\n"
+                                  "        ignoreListenerVolume: true\n"
+                                  "  - name: Quiet\n"
+                                  "    components:\n"
+                                  "      - type: AudioSource\n"
+                                  "        clip: Touch\n");
+  for (auto& e : errors) ADD_FAILURE() << e.text();
+  world().commitScene(0, "t");
+  auto* radio = world().find("Radio")->getComponent<AudioSource>();
+  auto* quiet = world().find("Quiet")->getComponent<AudioSource>();
+  ASSERT_TRUE(radio && quiet);
+  EXPECT_EQ(radio->clip.name, "Music");
+  EXPECT_TRUE(radio->loop);
+  EXPECT_TRUE(radio->ignoreListenerVolume);
+  EXPECT_TRUE(radio->isPlaying());
+  EXPECT_FLOAT_EQ(backend().volume(radio->voice()), 0.4f);
+  EXPECT_FALSE(quiet->isPlaying());
+  EXPECT_FLOAT_EQ(quiet->volume, 1);
+  // A button or animation event can start it by name.
+  EXPECT_TRUE(callMethod(*quiet, "Play"));
+  EXPECT_TRUE(quiet->isPlaying());
+}
+
+TEST_F(AudioSourceTest, ASceneNamingAMissingSoundIsRefused) {
+  SceneFiles files{Content(HW_SOURCE_DIR)};
+  world().beginBatch();
+  auto errors = files.instantiate(world(), "t.yaml",
+                                  "objects:\n"
+                                  "  - name: Radio\n"
+                                  "    components:\n"
+                                  "      - type: AudioSource\n"
+                                  "        clip: Musik\n");
+  world().discardBatch();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].line, 5);
+  EXPECT_NE(errors[0].text().find("Musik"), std::string::npos) << errors[0].text();
 }
 
 TEST_F(AudioSourceTest, EmptyClipPlaysNothing) {
