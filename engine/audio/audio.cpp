@@ -34,7 +34,7 @@ float Audio::effectiveVolume(const AudioSource& source) const {
   return source.ignoreListenerVolume ? v : v * listenerVolume_;
 }
 
-VoiceId Audio::start(AudioSource& source, const Clip& clip) {
+VoiceId Audio::start(AudioSource& source, const SoundClip& clip) {
   VoiceId voice = backend_->play(clip, effectiveVolume(source), source.loop);
   if (voice) playing_.push_back({&source, voice});
   return voice;

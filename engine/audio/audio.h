@@ -33,7 +33,7 @@ class Audio : public System {
   bool paused() const { return backend_->paused(); }
 
   // The clip of a sound name, loaded on first use; null (logged once) if missing or wrong.
-  const Clip* clip(std::string_view name) { return clips_.get(name); }
+  const SoundClip* clip(std::string_view name) { return clips_.get(name); }
 
   AudioBackend& backend() { return *backend_; }
   const AudioBackend& backend() const { return *backend_; }
@@ -42,7 +42,7 @@ class Audio : public System {
   float effectiveVolume(const AudioSource& source) const;
 
   // Used by AudioSource: start a voice for it, stop one, re-send its volume.
-  VoiceId start(AudioSource& source, const Clip& clip);
+  VoiceId start(AudioSource& source, const SoundClip& clip);
   void stop(VoiceId voice);
   void refresh(const AudioSource& source);
 

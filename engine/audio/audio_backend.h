@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/audio/clip.h"
+#include "engine/audio/sound_clip.h"
 
 namespace hw {
 
@@ -19,7 +19,7 @@ class AudioBackend {
   virtual bool wantsPcm() const = 0;
 
   // Starts the clip from its beginning at an effective volume (0..1); 0 if it cannot play.
-  virtual VoiceId play(const Clip& clip, float volume, bool loop) = 0;
+  virtual VoiceId play(const SoundClip& clip, float volume, bool loop) = 0;
   // Stopping a voice that has ended (or 0) does nothing.
   virtual void stop(VoiceId voice) = 0;
   virtual void setVolume(VoiceId voice, float volume) = 0;

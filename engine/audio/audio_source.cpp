@@ -32,7 +32,7 @@ void AudioSource::play() {
   if (!isActiveAndEnabled() || clip.empty()) return;
   Audio* a = audio();
   if (!a) return;
-  if (const Clip* c = a->clip(clip.name)) voice_ = a->start(*this, *c);
+  if (const SoundClip* c = a->clip(clip.name)) voice_ = a->start(*this, *c);
 }
 
 void AudioSource::stop() {

@@ -29,7 +29,7 @@ ClipLoad loadClip(const Content& content, std::string_view name, bool renderPcm)
     out.errors = std::move(parsed.errors);
     return out;
   }
-  auto clip = std::make_unique<Clip>();
+  auto clip = std::make_unique<SoundClip>();
   clip->name = std::string(name);
   clip->sampleRate = kSynthRate;
   clip->loopable = parsed.recipe->loop;
@@ -42,7 +42,7 @@ ClipLoad loadClip(const Content& content, std::string_view name, bool renderPcm)
 ClipLibrary::ClipLibrary(Content content, bool renderPcm)
     : content_(std::move(content)), renderPcm_(renderPcm) {}
 
-const Clip* ClipLibrary::get(std::string_view name) {
+const SoundClip* ClipLibrary::get(std::string_view name) {
   if (auto it = clips_.find(name); it != clips_.end()) return it->second.get();
   ClipLoad load = loadClip(content_, name, renderPcm_);
   for (const LoadError& e : load.errors) log::error(e.text());

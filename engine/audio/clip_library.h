@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/audio/clip.h"
+#include "engine/audio/sound_clip.h"
 #include "engine/device/content.h"
 #include "engine/scene/load_context.h"
 
@@ -17,8 +17,8 @@ namespace hw {
 std::string soundFile(std::string_view name);
 
 struct ClipLoad {
-  std::unique_ptr<Clip> clip;     // null when there are errors
-  std::vector<LoadError> errors;  // a missing file, or the recipe's errors with their lines
+  std::unique_ptr<SoundClip> clip;  // null when there are errors
+  std::vector<LoadError> errors;    // a missing file, or the recipe's errors with their lines
 };
 
 // Reads and (when `renderPcm`) renders one sound.
@@ -30,12 +30,12 @@ class ClipLibrary {
 
   // The clip of a sound name, loaded on first use and kept; null when the sound is missing
   // or its recipe is wrong (the errors are logged once per name).
-  const Clip* get(std::string_view name);
+  const SoundClip* get(std::string_view name);
 
  private:
   Content content_;
   bool renderPcm_;
-  std::map<std::string, std::unique_ptr<Clip>, std::less<>> clips_;  // null: failed
+  std::map<std::string, std::unique_ptr<SoundClip>, std::less<>> clips_;  // null: failed
 };
 
 }  // namespace hw

@@ -27,7 +27,7 @@ bool openDevice() {
 }
 
 // A RIFF/WAVE file in memory holding 16-bit mono PCM, the form Mix_LoadWAV_RW converts from.
-std::vector<std::uint8_t> wavFile(const Clip& clip) {
+std::vector<std::uint8_t> wavFile(const SoundClip& clip) {
   const std::uint32_t dataBytes = static_cast<std::uint32_t>(clip.samples.size() * 2);
   std::vector<std::uint8_t> out;
   out.reserve(44 + dataBytes);
@@ -108,7 +108,7 @@ std::string MixerBackend::name() const {
   return "SDL_mixer on " + driver();
 }
 
-Mix_Chunk* MixerBackend::chunk(const Clip& clip) {
+Mix_Chunk* MixerBackend::chunk(const SoundClip& clip) {
   if (auto it = chunks_.find(&clip); it != chunks_.end()) return it->second;
   Mix_Chunk* c = nullptr;
   if (!clip.samples.empty()) {
@@ -126,7 +126,7 @@ int MixerBackend::channelOf(VoiceId voice) const {
   return it == channelOwner_.end() ? -1 : static_cast<int>(it - channelOwner_.begin());
 }
 
-VoiceId MixerBackend::play(const Clip& clip, float volume, bool loop) {
+VoiceId MixerBackend::play(const SoundClip& clip, float volume, bool loop) {
   Mix_Chunk* c = chunk(clip);
   if (!c) return 0;
   int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);

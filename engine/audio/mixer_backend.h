@@ -20,7 +20,7 @@ class MixerBackend : public AudioBackend {
 
   std::string name() const override;
   bool wantsPcm() const override { return true; }
-  VoiceId play(const Clip& clip, float volume, bool loop) override;
+  VoiceId play(const SoundClip& clip, float volume, bool loop) override;
   void stop(VoiceId voice) override;
   void setVolume(VoiceId voice, float volume) override;
   bool isPlaying(VoiceId voice) const override { return voices_.isPlaying(voice); }
@@ -43,12 +43,12 @@ class MixerBackend : public AudioBackend {
 
  private:
   MixerBackend();
-  Mix_Chunk* chunk(const Clip& clip);
+  Mix_Chunk* chunk(const SoundClip& clip);
   int channelOf(VoiceId voice) const;
 
   VoiceTable voices_;  // the clock: playing, position, volume
   std::vector<VoiceId> channelOwner_;
-  std::map<const Clip*, Mix_Chunk*> chunks_;
+  std::map<const SoundClip*, Mix_Chunk*> chunks_;
   bool noChannelLogged_ = false;
 };
 

@@ -9,7 +9,7 @@ class NullBackend : public AudioBackend {
  public:
   std::string name() const override { return "null"; }
   bool wantsPcm() const override { return false; }
-  VoiceId play(const Clip& clip, float volume, bool loop) override {
+  VoiceId play(const SoundClip& clip, float volume, bool loop) override {
     return voices_.start(clip, volume, loop);
   }
   void stop(VoiceId voice) override { voices_.stop(voice); }

@@ -5,7 +5,7 @@
 
 namespace hw {
 
-VoiceId VoiceTable::start(const Clip& clip, float volume, bool loop) {
+VoiceId VoiceTable::start(const SoundClip& clip, float volume, bool loop) {
   VoiceId id = next_++;
   if (next_ == 0) next_ = 1;
   voices_[id] = {&clip, 0.0, volume, loop};
@@ -31,7 +31,7 @@ float VoiceTable::volume(VoiceId voice) const {
   return v ? v->volume : 0.f;
 }
 
-const Clip* VoiceTable::clip(VoiceId voice) const {
+const SoundClip* VoiceTable::clip(VoiceId voice) const {
   const Voice* v = find(voice);
   return v ? v->clip : nullptr;
 }

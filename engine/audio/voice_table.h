@@ -10,14 +10,14 @@ namespace hw {
 
 class VoiceTable {
  public:
-  VoiceId start(const Clip& clip, float volume, bool loop);
+  VoiceId start(const SoundClip& clip, float volume, bool loop);
   void stop(VoiceId voice) { voices_.erase(voice); }
   void setVolume(VoiceId voice, float volume);
 
   bool isPlaying(VoiceId voice) const { return find(voice) != nullptr; }
   double position(VoiceId voice) const;
   float volume(VoiceId voice) const;
-  const Clip* clip(VoiceId voice) const;
+  const SoundClip* clip(VoiceId voice) const;
 
   // Moves every voice on by `seconds` unless paused; ends one-shots that ran their length.
   void advance(double seconds);
@@ -27,7 +27,7 @@ class VoiceTable {
 
  private:
   struct Voice {
-    const Clip* clip;
+    const SoundClip* clip;
     double position;
     float volume;
     bool loop;

@@ -58,7 +58,7 @@ class MixerBackendTest : public testing::Test {
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the backend left SDL audio running";
   }
 
-  std::unique_ptr<Clip> clip(const char* name) {
+  std::unique_ptr<SoundClip> clip(const char* name) {
     ClipLoad load = loadClip(Content(HW_SOURCE_DIR), name, true);
     EXPECT_TRUE(load.clip) << name;
     return std::move(load.clip);

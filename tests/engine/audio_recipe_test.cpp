@@ -90,7 +90,7 @@ TEST(SoundRecipes, EveryGameSoundRendersAsDesigned) {
     ClipLoad load = loadClip(content, e.name, true);
     for (const LoadError& err : load.errors) ADD_FAILURE() << err.text();
     ASSERT_TRUE(load.clip);
-    const Clip& clip = *load.clip;
+    const SoundClip& clip = *load.clip;
     EXPECT_GE(clip.seconds, e.minSeconds);
     EXPECT_LE(clip.seconds, e.maxSeconds);
     EXPECT_EQ(clip.loopable, e.loop);

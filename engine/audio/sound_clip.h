@@ -7,7 +7,7 @@
 
 namespace hw {
 
-struct Clip {
+struct SoundClip {
   std::string name;
   double seconds = 0;
   bool loopable = false;  // rendered to loop without a seam
