@@ -5,10 +5,6 @@
 
 namespace hw::handles {
 namespace {
-struct Slot {
-  void* target = nullptr;
-  std::uint32_t generation = 1;
-};
 std::vector<Slot>& slots() {
   static std::vector<Slot> s(1);  // slot 0 is never used: index 0 is null
   return s;
@@ -29,6 +25,8 @@ HandleId allocate(void* target) {
   } else {
     index = static_cast<std::uint32_t>(s.size());
     s.push_back({});
+    slotData = s.data();
+    slotCount = static_cast<std::uint32_t>(s.size());
   }
   s[index].target = target;
   ++live;
@@ -42,13 +40,6 @@ void release(HandleId id) {
   ++s[id.index].generation;
   freeList().push_back(id.index);
   --live;
-}
-
-void* resolve(HandleId id) {
-  auto& s = slots();
-  if (id.index == 0 || id.index >= s.size()) return nullptr;
-  const Slot& slot = s[id.index];
-  return slot.generation == id.generation ? slot.target : nullptr;
 }
 
 std::size_t liveCount() {

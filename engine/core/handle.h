@@ -19,8 +19,22 @@ struct HandleId {
 namespace handles {
 HandleId allocate(void* target);
 void release(HandleId id);
-void* resolve(HandleId id);
 std::size_t liveCount();
+
+struct Slot {
+  void* target = nullptr;
+  std::uint32_t generation = 1;
+};
+// A view of the table that allocate() keeps current, so that resolve() compiles inline into
+// hot loops (tweens resolve one handle per tween per frame). Not for use elsewhere.
+inline const Slot* slotData = nullptr;
+inline std::uint32_t slotCount = 0;
+
+inline void* resolve(HandleId id) {
+  if (id.index == 0 || id.index >= slotCount) return nullptr;
+  const Slot& slot = slotData[id.index];
+  return slot.generation == id.generation ? slot.target : nullptr;
+}
 }  // namespace handles
 
 template <class T>

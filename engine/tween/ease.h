@@ -202,8 +202,15 @@ inline float spring(float t) {
 }
 }  // namespace ease_fn
 
-// The curve e at t (0..1). A switch over the inline curves: the stepper's hot path.
-inline float evaluateEase(Ease e, float t) {
+#if defined(__GNUC__)
+#define HW_EASE_INLINE [[gnu::always_inline]] inline
+#else
+#define HW_EASE_INLINE inline
+#endif
+
+// The curve e at t (0..1). A switch over the inline curves, forced inline: it sits in the
+// tween stepper's hot loop, where a call per tween would cost more than most curves.
+HW_EASE_INLINE float evaluateEase(Ease e, float t) {
   using namespace ease_fn;
   switch (e) {
     case Ease::Linear:

@@ -64,14 +64,10 @@ bool endOfPass(Record& r, float& t) {
   return false;
 }
 
-// Writes the value at progress t (0..1 of the pass).
-inline void write(const Record& r, void* target, const Callbacks* cb, float t) {
-  float u = (r.flags & kBackward) ? 1 - t : t;
-  float e = evaluateEase(r.ease, u);
-  if (r.prop == Prop::Field) {  // the common generic case, kept short
-    *r.fieldPointer() = r.from[0] + (r.to[0] - r.from[0]) * e;
-    return;
-  }
+// Writes the value of a property other than Field at eased progress e (u: the pass's time).
+// `callbacks` is the table by slot (getter/setter tweens keep their setter there).
+[[gnu::noinline]] void writeProperty(const Record& r, void* target, const Callbacks* callbacks,
+                                     float u, float e) {
   float v[4];
   int n = channels(r.prop);
   for (int c = 0; c < n; ++c) v[c] = r.from[c] + (r.to[c] - r.from[c]) * e;
@@ -83,11 +79,17 @@ inline void write(const Record& r, void* target, const Callbacks* cb, float t) {
     if (u >= 1) k = 0;
     v[1] += r.from[3] * 4 * k * (1 - k);
   }
-  writeValue(r, target, cb, v);
+  writeValue(r, target, &callbacks[r.slot], v);
 }
 
-bool isCustom(Prop p) {
-  return p == Prop::Custom1 || p == Prop::Custom3 || p == Prop::Custom4;
+// Writes the value at progress t (0..1 of the pass).
+HW_EASE_INLINE void write(const Record& r, void* target, const Callbacks* callbacks, float t) {
+  float u = (r.flags & kBackward) ? 1 - t : t;
+  float e = evaluateEase(r.ease, u);
+  if (r.prop == Prop::Field)  // generic floats: the common case, kept in the loop
+    *r.fieldPointer() = r.from[0] + (r.to[0] - r.from[0]) * e;
+  else
+    writeProperty(r, target, callbacks, u, e);
 }
 
 }  // namespace
@@ -115,36 +117,51 @@ void TweenSystem::advance(float dt, float realDt) {
   const std::size_t count = records_.size();  // tweens created from here on wait a frame
   for (std::size_t i = 0; i < count; ++i) {
     Record& r = records_[i];
-    if (r.flags & (kDead | kPaused)) continue;
-    float d = (r.flags & kRealTime) ? realDt : dt;
-    if (d <= 0) continue;
-    r.elapsed += d;
-    if (r.elapsed < 0) continue;
-    void* target = handles::resolve(r.target);
-    if (!target) {
-      r.flags |= kDead;
-      dirty_ = true;
-      continue;
-    }
-    const Callbacks* cb = isCustom(r.prop) ? &callbacks_[r.slot] : nullptr;
-    unsigned events = 0;
-    if (!(r.flags & kStarted)) {
-      begin(r, target, callbacks_[r.slot]);
-      if (callbacks_[r.slot].onStart) events |= kStartEvent;
-    }
-    float t = r.elapsed * r.invDuration;
-    if (t >= kAlmostOne || r.duration <= 0) {
-      if (endOfPass(r, t)) {
-        r.flags |= kDead;
-        dirty_ = true;
-        events |= kCompleteEvent;
+    const std::uint16_t f = r.flags;
+    const float d = (f & kRealTime) ? realDt : dt;
+    // The plain case, a started tween in mid-pass, stays in this loop. An instant tween ends
+    // at its start, so it never gets here.
+    if ((f & (kDead | kPaused | kStarted)) == kStarted && d > 0) {
+      const float elapsed = r.elapsed + d;
+      const float t = elapsed * r.invDuration;
+      void* target = handles::resolve(r.target);
+      if (t < kAlmostOne && target) [[likely]] {
+        r.elapsed = elapsed;
+        write(r, target, callbacks_.data(), t);
+        continue;
       }
     }
-    write(r, target, cb, t);
-    if (events) fire(i, events);  // may add records: r is not used after this
+    if (!(f & (kDead | kPaused)) && d > 0) stepRare(i, d);
   }
   stepping_ = false;
   if (dirty_) compact();
+}
+
+void TweenSystem::stepRare(std::size_t index, float d) {
+  Record& r = records_[index];
+  r.elapsed += d;
+  if (r.elapsed < 0) return;  // waiting out its delay
+  void* target = handles::resolve(r.target);
+  if (!target) {
+    r.flags |= kDead;
+    dirty_ = true;
+    return;
+  }
+  unsigned events = 0;
+  if (!(r.flags & kStarted)) {
+    begin(r, target, callbacks_[r.slot]);
+    if (callbacks_[r.slot].onStart) events |= kStartEvent;
+  }
+  float t = r.elapsed * r.invDuration;
+  if (t >= kAlmostOne || r.duration <= 0) {
+    if (endOfPass(r, t)) {
+      r.flags |= kDead;
+      dirty_ = true;
+      events |= kCompleteEvent;
+    }
+  }
+  write(r, target, callbacks_.data(), t);
+  if (events) fire(index, events);  // may add records: r is not used after this
 }
 
 void TweenSystem::fire(std::size_t index, unsigned events) {

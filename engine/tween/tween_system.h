@@ -59,6 +59,7 @@ class TweenSystem : public System {
     std::uint32_t generation = 1;
   };
   void compact();
+  void stepRare(std::size_t index, float dt);
   void fire(std::size_t index, unsigned events);
 
   std::vector<tween_detail::Record> records_;
