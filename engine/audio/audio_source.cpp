@@ -67,6 +67,10 @@ void AudioSource::onEnable() {
   if (playOnAwake) play();
 }
 
+void AudioSource::start() {
+  if (Audio* a = audio(); a && !clip.empty()) a->clip(clip.name);
+}
+
 void AudioSource::onDisable() {
   stop();
 }

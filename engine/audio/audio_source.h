@@ -37,6 +37,8 @@ class AudioSource : public Component {
 
   ~AudioSource() override;
   void onEnable() override;
+  // Loads the clip before the first frame, so a first play never waits for synthesis.
+  void start() override;
   void onDisable() override;
   void onDestroy() override;
 

@@ -261,9 +261,15 @@ TEST_F(AudioSourceTest, PauseAllHoldsEveryVoiceUntilResumed) {
   EXPECT_TRUE(shot->isPlaying());
   EXPECT_NEAR(shot->time(), 0.5, 1e-6);
   EXPECT_NEAR(loop->time(), 0.5, 1e-6);
+  AudioSource* late = source("Saw", true);
+  late->play();  // started while away: it waits too
+  runSeconds(1);
+  EXPECT_TRUE(late->isPlaying());
+  EXPECT_DOUBLE_EQ(late->time(), 0);
   audio().resumeAll();
   runSeconds(0.5);
   EXPECT_NEAR(loop->time(), 1.0, 1e-6);
+  EXPECT_NEAR(late->time(), 0.5, 1e-6);
   runSeconds(lengthOf("Complete"));
   EXPECT_FALSE(shot->isPlaying());
 }
@@ -331,6 +337,18 @@ TEST_F(AudioSourceTest, ASceneNamingAMissingSoundIsRefused) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].line, 5);
   EXPECT_NE(errors[0].text().find("Musik"), std::string::npos) << errors[0].text();
+}
+
+TEST_F(AudioSourceTest, ClipIsLoadedBeforeTheFirstFrameNotAtFirstPlay) {
+  std::vector<std::string> lines;
+  log::setEcho(false);
+  int sink = log::addSink([&](log::Level, std::string_view line) { lines.emplace_back(line); });
+  source("NotThere");  // the loading error shows when the source starts, before any play
+  runtime_.frame();
+  log::removeSink(sink);
+  log::setEcho(true);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("NotThere"), std::string::npos);
 }
 
 TEST_F(AudioSourceTest, EmptyClipPlaysNothing) {
