@@ -1,9 +1,12 @@
 // Registers the components of game/ads.
 #include "engine/scene/registry.h"
+#include "game/ads/ads_network.h"
 #include "game/game_module.h"
 
 namespace hw {
 
-void registerAdsComponents(Registry&) {}
+void registerAdsComponents(Registry& r) {
+  registerAdsNetwork(r);
+}
 
 }  // namespace hw

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -86,6 +87,9 @@ struct PlayCase {
   std::set<int> playingAfter;  // the music plays throughout
   bool notFound;
 };
+void PrintTo(const PlayCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class PlayByName : public AudioManagerTest, public testing::WithParamInterface<PlayCase> {};
 
@@ -131,6 +135,9 @@ struct StopCase {
   std::set<int> playingAfter;  // every entry plays before the call
   bool notFound;
 };
+void PrintTo(const StopCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class StopByName : public AudioManagerTest, public testing::WithParamInterface<StopCase> {};
 
@@ -186,6 +193,9 @@ struct MusicCase {
   bool musicBefore;
   bool play;
 };
+void PrintTo(const MusicCase& c, std::ostream* os) {
+  *os << "muted " << c.muted << ", music before " << c.musicBefore << ", play " << c.play;
+}
 
 class MusicSwitch : public AudioManagerTest, public testing::WithParamInterface<MusicCase> {};
 
