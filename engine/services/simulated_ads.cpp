@@ -179,7 +179,7 @@ void SimulatedAdsNetwork::loadRewardedInterstitialAd(
   auto ad = make<RewardedInterstitialAd>(std::move(unitId));
   setState(*ad, AdState::Loading);
   LoadRecord record = decide(AdFormat::RewardedInterstitial, ad->adUnitId(), request);
-  schedule(record.completesAt, ad.get(), ad, [this, ad, record, callback = std::move(callback)] {
+  schedule(record.completesAt, ad.get(), ad, [ad, record, callback = std::move(callback)] {
     if (record.outcome != LoadOutcome::Fill) {
       setState(*ad, AdState::Failed);
       if (callback) callback(nullptr, errorOf(record.outcome));
@@ -197,7 +197,7 @@ void SimulatedAdsNetwork::loadAppOpenAd(std::string unitId, ScreenOrientation,
   auto ad = make<AppOpenAd>(std::move(unitId));
   setState(*ad, AdState::Loading);
   LoadRecord record = decide(AdFormat::AppOpen, ad->adUnitId(), request);
-  schedule(record.completesAt, ad.get(), ad, [this, ad, record, callback = std::move(callback)] {
+  schedule(record.completesAt, ad.get(), ad, [ad, record, callback = std::move(callback)] {
     if (record.outcome != LoadOutcome::Fill) {
       setState(*ad, AdState::Failed);
       if (callback) callback(nullptr, errorOf(record.outcome));
