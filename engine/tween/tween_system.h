@@ -25,7 +25,8 @@ struct TweenId {
 
 class TweenSystem : public System {
  public:
-  // The world's tween system; a world built by hand gets one on first use.
+  // The world's tween system. A world built by hand gets one on first use; call this up
+  // front there if the first tween may start inside another system's step (a trigger).
   static TweenSystem& of(World& world);
 
   void postUpdate(World& world) override;
