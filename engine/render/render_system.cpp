@@ -1,6 +1,8 @@
 // The frame's drawing and the screenshot queue.
 #include "engine/render/render_system.h"
 
+#include <cstdlib>
+
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/draw_scene.h"
@@ -9,7 +11,9 @@
 namespace hw {
 
 RenderSystem::RenderSystem(Content content)
-    : content_(std::move(content)), backend_(std::make_unique<NullRenderBackend>()) {}
+    : content_(std::move(content)),
+      backend_(std::make_unique<NullRenderBackend>()),
+      markFirstFrame_(std::getenv("HW_MARK_FIRST_FRAME") != nullptr) {}
 
 RenderSystem::~RenderSystem() = default;
 
@@ -45,7 +49,7 @@ void RenderSystem::draw(World& world) {
     if (backend_->saveFrame(path)) log::info("screenshot written: " + path);
   pendingShots_.clear();
   backend_->present();
-  ++framesDrawn_;
+  if (++framesDrawn_ == 1 && markFirstFrame_) log::info(kFirstFrameLine);
 }
 
 bool RenderSystem::requestScreenshot(std::string path) {

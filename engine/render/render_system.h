@@ -46,12 +46,17 @@ class RenderSystem : public System {
   Color clearColor = {0xa5 / 255.f, 0xdd / 255.f, 0xf6 / 255.f, 1};  // the palette's sky
   std::uint64_t framesDrawn() const { return framesDrawn_; }
 
+  // With HW_MARK_FIRST_FRAME set in the environment, "first frame presented" is logged right
+  // after the first present: the start-up benchmark times the process up to that line.
+  static constexpr const char* kFirstFrameLine = "first frame presented";
+
  private:
   Content content_;
   std::unique_ptr<RenderBackend> backend_;
   bool drawEachFrame_ = true;
   std::vector<std::string> pendingShots_;
   std::uint64_t framesDrawn_ = 0;
+  bool markFirstFrame_ = false;
 };
 
 // The screenshot service the script player and tools use; found with world.system<T>().

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Runs the window benchmarks under a virtual X display and prints their figures beside the
+# bare SDL2 runs and the targets: start-up to the first frame, the busy-room frame, peak
+# memory. Usage: bench/run_window_benchmarks.sh [BUILD_DIR]   (default build/release)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build/release}
+if [ ! -x "$build/bench/window_bench" ]; then
+  cmake --preset release >/dev/null
+  cmake --build --preset release -j8 --target hearthwood window_bench render_bench bare_sdl_window
+  build=build/release
+fi
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+
+xvfb-run -a bash -c '
+  # The display can be slow to take its first window on a busy machine: wait until it does.
+  for i in $(seq 50); do "$1/bench/bare_sdl_window" 2>/dev/null && break; sleep 0.1; done
+  # Medians of three repetitions: other work on the machine makes single runs noisy.
+  flags="--benchmark_format=csv --benchmark_repetitions=3 --benchmark_report_aggregates_only=true"
+  "$1/bench/window_bench" $flags >"$2/window.csv" 2>/dev/null
+  "$1/bench/render_bench" $flags >"$2/render.csv" 2>/dev/null
+' _ "$build" "$out"
+
+# name → median milliseconds and peak MiB; errors name the benchmark without a suffix.
+awk -F, '
+  FNR == 1 { delete col; for (i = 1; i <= NF; i++) { gsub(/"/, "", $i); col[$i] = i }; next }
+  {
+    gsub(/"/, "", $1); name = $1
+    if (name !~ /_median$/ && $(col["error_occurred"]) != "true") next
+    sub(/\/(iterations|manual_time|repeats).*/, "", name); sub(/_median$/, "", name)
+    ms[name] = $(col["real_time"]); mib[name] = ("peak_MiB" in col) ? $(col["peak_MiB"]) : ""
+    err[name] = $(col["error_message"])
+  }
+  function show(label, game, bare, target, unit,   g, b) {
+    if (err[game] != "" || !(game in ms)) { printf "%-44s %s\n", label, "skipped: " err[game]; return }
+    g = (unit == "MiB") ? mib[game] : ms[game]; b = (unit == "MiB") ? mib[bare] : ms[bare]
+    printf "%-44s %8.2f %s   bare SDL2 %8.2f %s   ratio %5.2f   target %s\n", label, g, unit, b, unit, g / b, target
+  }
+  END {
+    show("first frame, headless (dummy video)", "first_frame/dummy/hearthwood", "first_frame/dummy/bare_sdl2", "<= 3x bare (bare: 18 ms)", "ms")
+    show("first frame, windowed under Xvfb", "first_frame/x11/hearthwood", "first_frame/x11/bare_sdl2", "<= 2x bare (bare: 56 ms)", "ms")
+    show("  the same, probing for a sound card", "first_frame/x11/hearthwood_probing_audio", "first_frame/x11/bare_sdl2", "(no target)", "ms")
+    show("headless --screenshot run (PNG written)", "headless_screenshot/hearthwood", "headless_screenshot/bare_sdl2", "(no target)", "ms")
+    show("busy room frame, 1280x720 under Xvfb", "BM_BusyRoom_Hearthwood/x11", "BM_BusyRoom_BareSdl2/x11", "<= 3.5 ms", "ms")
+    show("busy room frame, dummy video", "BM_BusyRoom_Hearthwood/dummy", "BM_BusyRoom_BareSdl2/dummy", "(no target)", "ms")
+    show("peak memory, windowed home scene", "peak_memory/x11/hearthwood", "peak_memory/x11/bare_sdl2", "<= 40 MiB (bare: 13 MiB)", "MiB")
+  }
+' "$out/window.csv" "$out/render.csv"
