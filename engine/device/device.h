@@ -1,4 +1,5 @@
-// Device services: open a URL, vibrate, quit, screen sleep, multi-touch, the wall clock.
+// Device services: open a URL, vibrate, quit, screen sleep and the wall clock.
+// (Multi-touch is switched on the input system, engine/input.)
 //
 //   world.system<Device>()->openURL("market://details?id=com.example");
 //
@@ -35,9 +36,6 @@ class Device : public System {
   // system setting).
   virtual void setSleepTimeout(int timeout) { sleepTimeout_ = timeout; }
   int sleepTimeout() const { return sleepTimeout_; }
-  // Off: only the first finger is tracked. The input system reads this.
-  void setMultiTouchEnabled(bool on) { multiTouch_ = on; }
-  bool multiTouchEnabled() const { return multiTouch_; }
   // The current date and time (UTC).
   virtual Clock::time_point utcNow() const = 0;
 
@@ -46,7 +44,6 @@ class Device : public System {
 
  private:
   int sleepTimeout_ = kSystemSetting;
-  bool multiTouch_ = true;
 };
 
 // Acts through SDL: SDL_OpenURL, SDL's screen saver switch, a rumble where there is a

@@ -116,7 +116,6 @@ TEST(RecordingDevice, RecordsEveryCall) {
   device.vibrate();
   device.setSleepTimeout(Device::kNeverSleep);
   device.setSleepTimeout(30);
-  device.setMultiTouchEnabled(false);
   EXPECT_EQ(device.openedURLs(),
             (std::vector<std::string>{"market://details?id=com.brindlecove.spice.wagon",
                                       "https://example.org/"}));
@@ -124,7 +123,6 @@ TEST(RecordingDevice, RecordsEveryCall) {
   EXPECT_EQ(device.vibrations(), 2);
   EXPECT_EQ(device.sleepTimeouts(), (std::vector<int>{-1, 30}));
   EXPECT_EQ(device.sleepTimeout(), 30);
-  EXPECT_FALSE(device.multiTouchEnabled());
   EXPECT_FALSE(world.quitRequested().has_value());
   device.quit();
   EXPECT_EQ(device.quitCalls(), 1);
