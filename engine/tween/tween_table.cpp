@@ -112,7 +112,10 @@ std::optional<LoopType> loopOf(const Value& v) {
 
 // Reads every argument into the call; logs each one it cannot use.
 void read(Object& o, const Args& args, Call& c) {
-  for (const auto& [key, value] : args.items()) {
+  for (const auto& item : args.items()) {
+    // Plain references, not a structured binding: clang 14 cannot capture bindings.
+    const auto& key = item.first;
+    const auto& value = item.second;
     auto bad = [&](const std::string& why) {
       log::error(std::string("tween ") + callName(c.kind, c.mode) + " on " + o.path() +
                  ": argument \"" + key + "\" " + why);
