@@ -33,6 +33,41 @@ std::string circleSvg() {
   return R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64"><circle cx="32" cy="32" r="31" fill="#ffffff" fill-opacity="0.5"/><circle cx="32" cy="32" r="28" fill="#ffffff"/></svg>)";
 }
 
+namespace {
+std::string num(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", v);
+  return buf;
+}
+}  // namespace
+
+std::string panelSvg(float w, float h, float radius, float lipDepth, std::string_view fill,
+                     std::string_view lip, std::string_view stroke, float strokeWidth) {
+  float inset = stroke.empty() ? 0 : strokeWidth / 2, depth = lipDepth;
+  float faceW = w - 2 * inset, faceH = h - depth - 2 * inset;
+  std::string outline = stroke.empty() ? ""
+                                       : " stroke=\"" + std::string(stroke) + "\" stroke-width=\"" +
+                                             num(strokeWidth) + "\"";
+  return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(w) + "\" height=\"" + num(h) +
+         "\" viewBox=\"0 0 " + num(w) + " " + num(h) + "\">" + "<rect x=\"" + num(inset) +
+         "\" y=\"" + num(inset + depth) + "\" width=\"" + num(faceW) + "\" height=\"" + num(faceH) +
+         "\" rx=\"" + num(radius) + "\" fill=\"" + std::string(lip) + "\"" + outline + "/>" +
+         "<rect x=\"" + num(inset) + "\" y=\"" + num(inset) + "\" width=\"" + num(faceW) +
+         "\" height=\"" + num(faceH) + "\" rx=\"" + num(radius) + "\" fill=\"" + std::string(fill) +
+         "\"" + outline + "/></svg>";
+}
+
+std::string colouredStarSvg(std::string_view fill, std::string_view stroke) {
+  std::string svg = starSvg();
+  auto replaceAll = [&](const std::string& from, std::string_view to) {
+    for (auto at = svg.find(from); at != std::string::npos; at = svg.find(from, at + to.size()))
+      svg.replace(at, from.size(), to);
+  };
+  replaceAll("fill=\"#ffffff\"", "fill=\"" + std::string(fill) + "\"");
+  replaceAll("stroke=\"#ffffff\"", "stroke=\"" + std::string(stroke) + "\"");
+  return svg;
+}
+
 std::string starSvg() {
   std::string points;
   for (int i = 0; i < 10; ++i) {

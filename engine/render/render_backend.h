@@ -3,6 +3,7 @@
 // nothing (headless runs and tests that need no pictures).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,6 +59,9 @@ class RenderBackend {
   // False for the null backend: the render system then does no work at all.
   virtual bool drawsPictures() const = 0;
   virtual PixelSize outputSize() const = 0;
+  // Names art made in code, drawn later by name like a sprite; `svg` runs only when the name
+  // is new.
+  virtual void defineArt(std::string_view name, const std::function<std::string()>& svg) = 0;
   // The sprite's width:height (for preserveAspect); 0 when unknown.
   virtual float spriteAspect(std::string_view sprite) = 0;
   // The size in pixels the text takes when drawn so; zero for nothing to draw.
@@ -82,6 +86,7 @@ class NullRenderBackend final : public RenderBackend {
  public:
   bool drawsPictures() const override { return false; }
   PixelSize outputSize() const override { return {}; }
+  void defineArt(std::string_view, const std::function<std::string()>&) override {}
   float spriteAspect(std::string_view) override { return 0; }
   Vec2 measureText(std::string_view, int, bool, int, TextAlign) override { return {}; }
   void beginFrame(Color) override {}

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/draw_scene.h"
+#include "engine/render/draw_services.h"
 #include "engine/render/sdl_backend.h"
 
 namespace hw {
@@ -45,6 +46,7 @@ void RenderSystem::draw(World& world) {
   ScreenView v = view(world);
   drawWorld(world, v, *backend_);
   drawUi(world, v, *backend_);
+  drawServices(world, v.screen, *backend_);
   for (const std::string& path : pendingShots_)
     if (backend_->saveFrame(path)) log::info("screenshot written: " + path);
   pendingShots_.clear();

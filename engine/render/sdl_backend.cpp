@@ -165,6 +165,10 @@ SDL_Texture* SdlBackend::generatedTexture(const std::shared_ptr<const Pixels>& p
   return g.texture;
 }
 
+void SdlBackend::defineArt(std::string_view name, const std::function<std::string()>& svg) {
+  if (!sprites_->has(name)) sprites_->addBuiltin(std::string(name), svg());
+}
+
 float SdlBackend::spriteAspect(std::string_view sprite) {
   return sprites_->aspect(sprite);
 }

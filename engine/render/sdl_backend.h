@@ -35,6 +35,7 @@ class SdlBackend final : public RenderBackend {
 
   bool drawsPictures() const override { return true; }
   PixelSize outputSize() const override;
+  void defineArt(std::string_view name, const std::function<std::string()>& svg) override;
   float spriteAspect(std::string_view sprite) override;
   Vec2 measureText(std::string_view text, int pixelSize, bool bold, int wrapPixels,
                    TextAlign align) override;

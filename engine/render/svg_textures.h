@@ -42,6 +42,8 @@ class SvgTextures {
 
   // Art made in code (frames, dialogs), drawn by name like a sprite file.
   void addBuiltin(std::string name, std::string svg);
+  // Whether the name is known (built in, or a file already read).
+  bool has(std::string_view name) const { return sprites_.count(std::string(name)) != 0; }
   // A texture to draw the sprite at w × h pixels, or null when w or h is below one pixel.
   // An unknown sprite is logged once and drawn as the "missing sprite" art.
   const Texture* get(std::string_view name, float w, float h);
