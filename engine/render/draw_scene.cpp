@@ -11,7 +11,6 @@
 #include "engine/render/builtin_art.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/draw_order.h"
 #include "engine/ui/image.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/rect_mask.h"
@@ -69,10 +68,34 @@ void collect(const Object& o, std::vector<WorldDrawable>& out) {
   if (!o.activeInHierarchy()) return;
   for (SpriteRenderer* s : o.getComponents<SpriteRenderer>())
     if (s->isVisible()) out.push_back({s->sortingLayer(), s->orderInLayer, s, nullptr});
-  for (ParticleSystem* p : o.getComponents<ParticleSystem>())
-    if (p->isActiveAndEnabled() && p->particleCount() > 0)
-      out.push_back({particleLayer(*p), p->orderInLayer, nullptr, p});
+  if (!rootCanvasOf(o))  // particles inside a canvas are drawn with the UI
+    for (ParticleSystem* p : o.getComponents<ParticleSystem>())
+      if (p->isActiveAndEnabled() && p->particleCount() > 0)
+        out.push_back({particleLayer(*p), p->orderInLayer, nullptr, p});
   for (const Object* c : o.children()) collect(*c, out);
+}
+
+// The UI in drawing order: graphics as engine/ui's uiDrawOrder lists them, with the particle
+// systems inside canvases at their place in the hierarchy (so an effect shows over the
+// images before it, as a level's fireworks over its furniture).
+struct UiDrawable {
+  int order;  // the outermost canvas's sortingOrder
+  const Graphic* graphic;
+  const ParticleSystem* particles;
+};
+
+void collectUi(const Object& o, std::vector<UiDrawable>& out) {
+  if (!o.activeInHierarchy()) return;
+  for (Canvas* c : o.getComponents<Canvas>())
+    if (!c->enabled()) return;
+  const Canvas* root = rootCanvasOf(o);
+  int order = root ? root->sortingOrder : 0;
+  for (Graphic* g : o.getComponents<Graphic>())
+    if (g->enabled()) out.push_back({order, g, nullptr});
+  if (root)
+    for (ParticleSystem* p : o.getComponents<ParticleSystem>())
+      if (p->isActiveAndEnabled() && p->particleCount() > 0) out.push_back({order, nullptr, p});
+  for (const Object* c : o.children()) collectUi(*c, out);
 }
 
 }  // namespace
@@ -178,12 +201,18 @@ void drawWorld(const World& world, const ScreenView& view, RenderBackend& backen
 }
 
 void drawUi(const World& world, const ScreenView& view, RenderBackend& backend) {
-  for (Graphic* g : uiDrawOrder(world)) {
-    if (auto* image = dynamic_cast<Image*>(g))
+  std::vector<UiDrawable> all;
+  for (const Object* r : world.roots()) collectUi(*r, all);
+  std::stable_sort(all.begin(), all.end(),
+                   [](const UiDrawable& a, const UiDrawable& b) { return a.order < b.order; });
+  for (const UiDrawable& u : all) {
+    if (u.particles)
+      drawParticles(*u.particles, view, backend);
+    else if (auto* image = dynamic_cast<const Image*>(u.graphic))
       drawImage(*image, view, backend);
-    else if (auto* raw = dynamic_cast<RawImage*>(g))
+    else if (auto* raw = dynamic_cast<const RawImage*>(u.graphic))
       drawRawImage(*raw, view, backend);
-    else if (auto* text = dynamic_cast<Text*>(g))
+    else if (auto* text = dynamic_cast<const Text*>(u.graphic))
       drawText(*text, view, backend);
   }
 }

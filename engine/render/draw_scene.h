@@ -1,5 +1,6 @@
 // Turning the world's drawable state into backend draws: sprites and particles by sorting
-// layer, order in layer and hierarchy; then the UI on top in hierarchy order.
+// layer, order in layer and hierarchy; then the UI on top in hierarchy order, with the
+// particle systems that sit inside a canvas drawn among its graphics.
 //
 // Shapes come from engine/ui/geometry.h in local units, go to world units through the one
 // local↔world mapping hit tests use (transform2d.h), then to pixels through a ScreenView.

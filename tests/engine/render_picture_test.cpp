@@ -170,6 +170,26 @@ TEST(RenderPicture, TheMainCameraPlacesAndZoomsSpritesAndUiAlike) {
   EXPECT_EQ(count(p, blue), 40u * 40u);
 }
 
+TEST(RenderPicture, ParticlesInsideACanvasAreDrawnAmongItsGraphics) {
+  Picture p = drawScene(3);
+  const Color red = rgb(0xe0, 0x30, 0x30), green = rgb(0x20, 0xb0, 0x40),
+              blue = rgb(0x20, 0x40, 0xe0);
+  struct Case {
+    const char* what;
+    int x, y;  // 2/3 pixel per unit around the centre (640, 360)
+    Color expected;
+  };
+  const Case cases[] = {
+      {"world particles stay under the UI", 507, 360, blue},
+      {"canvas particles over the image before them", 773, 360, green},
+      {"the image around them", 773 + 50, 360, blue},
+      {"canvas particles under the image after them", 640, 227, red},
+  };
+  for (const Case& c : cases)
+    EXPECT_TRUE(near(p.colorAt(c.x, c.y), c.expected))
+        << c.what << ": got " << describe(p.colorAt(c.x, c.y)) << ", want " << describe(c.expected);
+}
+
 TEST(RenderPicture, AnUnknownSpriteIsDrawnAsTheMissingArtAndReportedOnce) {
   test::LogCapture log(true);
   Runtime runtime(fixtureConfig());
