@@ -9,7 +9,7 @@ namespace hw {
 struct EngineConfig {
   bool headless = true;
   std::string contentDir = ".";
-  std::string dataDir{};  // empty: the platform's per-user data folder
+  std::string dataDir;  // empty: the platform's per-user data folder
   std::uint64_t seed = 1;
   bool offline = false;
   // A test world: device services record instead of acting, no store file is written.

@@ -1,9 +1,16 @@
 // Registers the components of game/decor.
 #include "engine/scene/registry.h"
+#include "game/decor/move_tween_helper.h"
+#include "game/decor/rotate_tween_helper.h"
+#include "game/decor/scale_tween_helper.h"
 #include "game/game_module.h"
 
 namespace hw {
 
-void registerDecorComponents(Registry&) {}
+void registerDecorComponents(Registry& r) {
+  registerMoveTweenHelper(r);
+  registerRotateTweenHelper(r);
+  registerScaleTweenHelper(r);
+}
 
 }  // namespace hw

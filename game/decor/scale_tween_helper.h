@@ -1,0 +1,29 @@
+// A decor helper that hands one looping scale of its object to the table-driven tween runner.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/tween/tween_table.h"
+
+namespace hw {
+
+class Registry;
+
+class ScaleTweenHelper : public Component {
+ public:
+  enum class ToTransform { ScaleTo = 0, ScaleFrom = 1 };
+
+  tween::table::EaseType EaseType = tween::table::EaseType::linear;
+  tween::table::LoopType loopType = tween::table::LoopType::none;
+  ToTransform toTransform = ToTransform::ScaleTo;
+  Vec3 EndPoint{0, 0, 0};  // only x and y are used: a scale never touches z
+  float time = 1;
+  float delay = 0;
+
+  // Start: one scale to (or from) EndPoint.
+  void start() override;
+};
+
+void registerScaleTweenHelper(Registry& r);
+
+}  // namespace hw

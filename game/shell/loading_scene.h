@@ -1,0 +1,40 @@
+// The shared loading screen: shows the native ad, fills its bar in two timed halves with an
+// interstitial offered between them, then shows a next button that opens LoadingScene::sceneInd.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+
+namespace hw {
+
+class Registry;
+class Image;
+class Text;
+
+class LoadingScene : public Component {
+ public:
+  static constexpr float kHalfSeconds = 2.0f;  // game time of each half of the bar
+  static constexpr const char* kLoadingAdCaption = "LOADING AD...";
+
+  Handle<Image> fillBar;   // its fill amount is the progress shown
+  Handle<Text> loadingAd;  // the caption; "LOADING AD..." when there is a network
+  Handle<Object> nextbtn;  // authored inactive; activated when the bar is full
+
+  // The scene the next button opens. Written by whoever leaves a scene through this one;
+  // lives for the run, across scene loads.
+  static inline int sceneInd = 0;
+
+  // Native ad on, banner off, the caption, then the first half of the bar.
+  void start() override;
+  // The next button: native ad off, then load sceneInd (every press asks again).
+  void next();
+  // The second half: the bar from where it is to full over kHalfSeconds, then the end.
+  void ComplateLoading();
+
+ private:
+  void FillBarFilling();
+};
+
+void registerLoadingScene(Registry& r);
+
+}  // namespace hw
