@@ -2,6 +2,7 @@
 #include "app/runtime.h"
 
 #include "app/screenshots.h"
+#include "app/script_player.h"
 #include "app/window_loop.h"
 #include "engine/core/log.h"
 #include "engine/modules.h"
@@ -29,6 +30,7 @@ bool Runtime::boot(int firstScene) {
 }
 
 void Runtime::frame(float realSeconds) {
+  if (beforeFrame_) beforeFrame_();
   world_->frame(realSeconds);
 }
 
@@ -61,6 +63,9 @@ int runGame(const RunOptions& options) {
   config.offline = options.offline;
   Runtime runtime(config);
   if (!runtime.boot(options.scene)) return 1;
+  // A script that does not parse is a bad request: nothing runs (exit 2, as a bad option).
+  auto script = startScript(runtime, options.script, options.headless);
+  if (!options.script.empty() && !script) return 2;
   if (!options.headless) return runWindowed(runtime, options);
   World& world = runtime.world();
   if (!options.screenshot.empty() && !startHeadlessPictures(world)) return 1;
@@ -76,6 +81,10 @@ int runGame(const RunOptions& options) {
     runtime.frame();
   }
   int code = world.quitRequested().value_or(0);
+  if (script && !script->finished() && !script->failed()) {
+    log::error(script->pending() + ": the run ended before this step");
+    code = 1;
+  }
   if (!options.screenshot.empty() && !writeLastFrame(world, options.screenshot) && code == 0)
     code = 1;
   return code;

@@ -2,6 +2,7 @@
 // The headless runtime steps a fixed 1/60 s per frame as fast as the machine allows.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "app/options.h"
@@ -27,6 +28,8 @@ class Runtime {
 
   // One frame of the given real seconds (the fixed step when headless).
   void frame(float realSeconds = kFixedStep);
+  // Runs before every frame, in either loop (the script replay feeds its input there).
+  void setBeforeFrame(std::function<void()> hook) { beforeFrame_ = std::move(hook); }
   // Runs frames until `pred` holds or `maxFrames` pass; returns whether it held.
   template <class Pred>
   bool runUntil(Pred pred, int maxFrames) {
@@ -45,6 +48,7 @@ class Runtime {
   EngineConfig config_;
   SceneFiles scenes_;
   std::unique_ptr<World> world_;
+  std::function<void()> beforeFrame_;
 };
 
 // Runs the executable's whole job for these options and returns its exit code.

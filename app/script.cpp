@@ -1,0 +1,322 @@
+// The input-script parser: one line at a time, tokens first, then a small grammar per step.
+#include "app/script.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+namespace hw {
+namespace {
+
+struct Token {
+  std::string text;
+  bool quoted = false;  // "…": a single token even with spaces
+  bool point = false;   // (x, y)
+};
+
+// A bad line: the message goes into the report with the file and line.
+struct LineError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Splits a line into tokens, dropping a # comment outside quotes. `source` gets the text
+// before the comment.
+std::vector<Token> tokenize(std::string_view line, std::string& source) {
+  std::vector<Token> out;
+  std::size_t i = 0, end = line.size();
+  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  while (i < end) {
+    char c = line[i];
+    if (space(c)) {
+      ++i;
+      continue;
+    }
+    if (c == '#') {
+      end = i;
+      break;
+    }
+    Token t;
+    if (c == '"') {
+      t.quoted = true;
+      ++i;
+      while (i < end && line[i] != '"') {
+        if (line[i] == '\\' && i + 1 < end) ++i;
+        t.text += line[i++];
+      }
+      if (i >= end) throw LineError("unterminated quote");
+      ++i;
+    } else if (c == '(') {
+      t.point = true;
+      ++i;
+      while (i < end && line[i] != ')') t.text += line[i++];
+      if (i >= end) throw LineError("a point needs a closing ')': (x, y)");
+      ++i;
+    } else {
+      while (i < end && !space(line[i]) && line[i] != '#') {
+        if (line[i] == '"') throw LineError("a quote inside a word; quote the whole word");
+        t.text += line[i++];
+      }
+    }
+    out.push_back(std::move(t));
+  }
+  std::string_view kept = line.substr(0, end);
+  while (!kept.empty() && space(kept.back())) kept.remove_suffix(1);
+  while (!kept.empty() && space(kept.front())) kept.remove_prefix(1);
+  source = std::string(kept);
+  return out;
+}
+
+std::optional<double> toNumber(std::string_view s) {
+  double v = 0;
+  auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || ptr != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+std::optional<int> toInt(std::string_view s) {
+  int v = 0;
+  auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || ptr != s.data() + s.size()) return std::nullopt;
+  return v;
+}
+
+// Walks the tokens of one line.
+class Line {
+ public:
+  explicit Line(std::vector<Token> tokens) : tokens_(std::move(tokens)) {}
+
+  bool done() const { return at_ >= tokens_.size(); }
+  const Token* peek() const { return done() ? nullptr : &tokens_[at_]; }
+  bool peekWord(std::string_view w) const {
+    return peek() && !peek()->quoted && !peek()->point && peek()->text == w;
+  }
+  Token next(std::string_view what) {
+    if (done()) throw LineError("missing " + std::string(what));
+    return tokens_[at_++];
+  }
+  void expectWord(std::string_view w) {
+    if (!peekWord(w)) throw LineError("expected '" + std::string(w) + "'");
+    ++at_;
+  }
+  std::string word(std::string_view what) {
+    Token t = next(what);
+    if (t.point) throw LineError("expected " + std::string(what) + ", not a point");
+    return t.text;
+  }
+  double seconds(std::string_view what) {
+    std::string w = word(what);
+    auto v = toNumber(w);
+    if (!v || *v < 0)
+      throw LineError(std::string(what) + " must be seconds (0 or more): '" + w + "'");
+    return *v;
+  }
+  int integer(std::string_view what) {
+    std::string w = word(what);
+    auto v = toInt(w);
+    if (!v) throw LineError(std::string(what) + " must be a whole number: '" + w + "'");
+    return *v;
+  }
+  ScriptAddress address() {
+    Token t = next("an address: (x, y), an object path or button:Type.Method");
+    ScriptAddress a;
+    if (t.point) {
+      auto comma = t.text.find(',');
+      auto trim = [](std::string s) {
+        while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.erase(s.begin());
+        while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+        return s;
+      };
+      std::optional<double> x, y;
+      if (comma != std::string::npos) {
+        x = toNumber(trim(t.text.substr(0, comma)));
+        y = toNumber(trim(t.text.substr(comma + 1)));
+      }
+      if (!x || !y) throw LineError("a point is (x, y) in reference units: '(" + t.text + ")'");
+      a.kind = ScriptAddress::Kind::Point;
+      a.point = {static_cast<float>(*x), static_cast<float>(*y)};
+      return a;
+    }
+    constexpr std::string_view kButton = "button:";
+    if (t.text.rfind(kButton, 0) == 0) {
+      a.kind = ScriptAddress::Kind::Button;
+      a.text = t.text.substr(kButton.size());
+      if (a.text.find('.') == std::string::npos || a.text.front() == '.')
+        throw LineError(
+            "a button is addressed by its call: button:Type.Method or "
+            "button:Type.Method(arg)");
+      return a;
+    }
+    if (t.text.empty()) throw LineError("an empty object path");
+    a.kind = ScriptAddress::Kind::Object;
+    a.text = t.text;
+    return a;
+  }
+
+ private:
+  std::vector<Token> tokens_;
+  std::size_t at_ = 0;
+};
+
+std::string seconds(double s) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", s);
+  return buf;
+}
+
+bool isStepWord(const Token& t) {
+  static const char* const words[] = {"tap", "press",   "move",       "release", "drag",
+                                      "key", "network", "screenshot", "expect",  "quit"};
+  if (t.quoted || t.point) return false;
+  for (const char* w : words)
+    if (t.text == w) return true;
+  return false;
+}
+
+ScriptTime parseTime(const Token& t) {
+  if (t.quoted || t.point) throw LineError("a line starts with a time or a step");
+  char first = t.text.front();
+  bool numeric = (first >= '0' && first <= '9') || first == '+' || first == '-' || first == '.';
+  if (!numeric) throw LineError("unknown step '" + t.text + "'");
+  ScriptTime time;
+  std::string_view s = t.text;
+  if (!s.empty() && s.front() == '+') {
+    time.kind = ScriptTime::Kind::Relative;
+    s.remove_prefix(1);
+  } else {
+    time.kind = ScriptTime::Kind::Absolute;
+  }
+  auto v = toNumber(s);
+  if (!v || *v < 0 || s.empty() || s.front() == '-' || s.front() == '+')
+    throw LineError("unknown step '" + t.text + "' (a time is seconds like 2.5 or +0.5)");
+  time.seconds = *v;
+  return time;
+}
+
+void parseExpectation(Line& line, ScriptExpectation& e) {
+  std::string what = line.word("what to expect: active, inactive, log, scene or key");
+  using K = ScriptExpectation::Kind;
+  if (what == "active" || what == "inactive") {
+    e.kind = what == "active" ? K::Active : K::Inactive;
+    e.text = line.word("an object path");
+  } else if (what == "log") {
+    e.kind = K::Log;
+    Token t = line.next("the log line, in quotes");
+    if (!t.quoted) throw LineError("the log line goes in quotes: expect log \"text\"");
+    e.text = t.text;
+  } else if (what == "scene") {
+    e.kind = K::Scene;
+    e.number = line.integer("the scene index");
+  } else if (what == "key") {
+    e.kind = K::Key;
+    e.text = line.word("the key (quote it if it has spaces)");
+    if (line.peekWord("absent")) {
+      line.next("absent");
+      e.keyAbsent = true;
+    } else {
+      line.expectWord("=");
+      e.number = line.integer("the key's value");
+    }
+  } else {
+    throw LineError("cannot expect '" + what + "': active, inactive, log, scene or key");
+  }
+  if (line.peekWord("within")) {
+    line.next("within");
+    e.within = line.seconds("the wait after 'within'");
+  }
+}
+
+ScriptStep parseStep(Line& line) {
+  ScriptStep s;
+  using K = ScriptStep::Kind;
+  std::string word = line.word("a step");
+  if (word == "tap" || word == "press") {
+    s.kind = word == "tap" ? K::Tap : K::Press;
+    s.from = line.address();
+  } else if (word == "move") {
+    s.kind = K::Move;
+    s.from = line.address();
+    if (line.peekWord("over")) {
+      line.next("over");
+      s.duration = line.seconds("the time after 'over'");
+    }
+  } else if (word == "release") {
+    s.kind = K::Release;
+    if (!line.done()) s.from = line.address();
+  } else if (word == "drag") {
+    s.kind = K::Drag;
+    s.from = line.address();
+    line.expectWord("to");
+    s.to = line.address();
+    s.duration = kDefaultDragSeconds;
+    if (line.peekWord("over")) {
+      line.next("over");
+      s.duration = line.seconds("the time after 'over'");
+    }
+  } else if (word == "key") {
+    s.kind = K::Back;
+    std::string k = line.word("the key: back");
+    if (k != "back") throw LineError("the only key is 'back', not '" + k + "'");
+  } else if (word == "network") {
+    s.kind = K::Network;
+    std::string v = line.word("on or off");
+    if (v != "on" && v != "off") throw LineError("network is 'on' or 'off', not '" + v + "'");
+    s.networkOn = v == "on";
+  } else if (word == "screenshot") {
+    s.kind = K::Screenshot;
+    s.file = line.word("the PNG file to write");
+  } else if (word == "expect") {
+    s.kind = K::Expect;
+    parseExpectation(line, s.expect);
+  } else if (word == "quit") {
+    s.kind = K::Quit;
+  } else {
+    throw LineError("unknown step '" + word + "'");
+  }
+  if (const Token* extra = line.peek())
+    throw LineError("unexpected '" + extra->text + "' after the step");
+  return s;
+}
+
+}  // namespace
+
+ScriptParse parseScript(std::string_view text, const std::string& file) {
+  ScriptParse out;
+  out.script.file = file;
+  int lineNo = 0;
+  std::optional<double> lastAbsolute;
+  while (!text.empty()) {
+    ++lineNo;
+    auto nl = text.find('\n');
+    std::string_view raw = text.substr(0, nl);
+    text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+    try {
+      std::string source;
+      auto tokens = tokenize(raw, source);
+      if (tokens.empty()) continue;
+      ScriptTime at;
+      if (!isStepWord(tokens.front())) {
+        at = parseTime(tokens.front());
+        tokens.erase(tokens.begin());
+        if (tokens.empty()) throw LineError("a time needs a step after it");
+      }
+      Line line(std::move(tokens));
+      ScriptStep step = parseStep(line);
+      step.at = at;
+      step.line = lineNo;
+      step.source = std::move(source);
+      if (at.kind == ScriptTime::Kind::Absolute) {
+        if (lastAbsolute && at.seconds < *lastAbsolute)
+          throw LineError("time goes backwards: " + seconds(at.seconds) +
+                          " s is before the earlier step at " + seconds(*lastAbsolute) + " s");
+        lastAbsolute = at.seconds;
+      }
+      out.script.steps.push_back(std::move(step));
+    } catch (const LineError& e) {
+      out.errors.push_back(file + ":" + std::to_string(lineNo) + ": " + e.what());
+    }
+  }
+  return out;
+}
+
+}  // namespace hw

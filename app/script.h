@@ -1,0 +1,71 @@
+// Input scripts: the text format (docs/scripts.md) parsed into steps for the replay.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace hw {
+
+// Where a step points: a screen point in reference units (1920 × 1080, origin at the centre,
+// y up), an object by path (its world position), or the active button bound to a call.
+struct ScriptAddress {
+  enum class Kind { Point, Object, Button };
+  Kind kind = Kind::Point;
+  Vec2 point;        // Point
+  std::string text;  // Object: the path; Button: the call's signature ("MainMenu.PlayBtnClicked")
+  friend bool operator==(const ScriptAddress&, const ScriptAddress&) = default;
+};
+
+// When a step starts: right after the step before, some seconds after it, or at a time.
+struct ScriptTime {
+  enum class Kind { AfterPrevious, Relative, Absolute };
+  Kind kind = Kind::AfterPrevious;
+  double seconds = 0;
+  friend bool operator==(const ScriptTime&, const ScriptTime&) = default;
+};
+
+struct ScriptExpectation {
+  enum class Kind { Active, Inactive, Log, Scene, Key };
+  Kind kind = Kind::Active;
+  std::string text;              // object path, log line (a trailing * matches any ending), key
+  int number = 0;                // scene index, key value
+  bool keyAbsent = false;        // Key: the key must not be stored
+  std::optional<double> within;  // wait up to this many seconds for it to hold
+  friend bool operator==(const ScriptExpectation&, const ScriptExpectation&) = default;
+};
+
+struct ScriptStep {
+  enum class Kind { Tap, Press, Move, Release, Drag, Back, Network, Screenshot, Expect, Quit };
+  Kind kind = Kind::Tap;
+  int line = 0;
+  std::string source;  // the line's text without its comment, for messages
+  ScriptTime at;
+  std::optional<ScriptAddress> from;  // tap, press, move, release (optional), drag
+  std::optional<ScriptAddress> to;    // drag
+  double duration = 0;                // move, drag: seconds over which the pointer travels
+  bool networkOn = false;
+  std::string file;  // screenshot
+  ScriptExpectation expect;
+};
+
+struct Script {
+  std::string file;
+  std::vector<ScriptStep> steps;
+};
+
+struct ScriptParse {
+  Script script;
+  std::vector<std::string> errors;  // "FILE:LINE: message", in line order
+};
+
+// Parses a whole script; every bad line is reported and none of them becomes a step.
+ScriptParse parseScript(std::string_view text, const std::string& file);
+
+// Seconds a drag takes when the line gives no "over".
+inline constexpr double kDefaultDragSeconds = 0.5;
+
+}  // namespace hw

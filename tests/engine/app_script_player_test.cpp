@@ -1,0 +1,214 @@
+// The script replay against a running game: when steps act, gestures through the real input
+// path (a drag that carries an item into a trigger), expectations and their failures.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/runtime.h"
+#include "app/script_player.h"
+#include "engine/core/log.h"
+#include "engine/device/reachability.h"
+#include "engine/device/store.h"
+#include "engine/input/input_system.h"
+#include "engine/physics/collider.h"
+#include "support/log_capture.h"
+
+namespace hw {
+namespace {
+
+using Log = std::vector<std::string>;
+
+// Follows the pointer like the game's draggable items, and writes what it is told.
+struct Carried : Component {
+  Log* log = nullptr;
+  Vec3 offset;
+  void note(const std::string& what) {
+    log->push_back(std::to_string(world().time().frameCount) + " " + what);
+  }
+  Vec3 pointer() const { return world().system<InputSystem>()->pointerWorld(); }
+  void onTouchDown() override {
+    offset = object().position() - pointer();
+    note("down");
+    log::info("picked " + object().name());
+  }
+  void onTouchDrag() override {
+    Vec3 p = pointer() + offset;
+    object().setPosition({p.x, p.y, 0});
+  }
+  void onTouchUp() override { note("up"); }
+  void onTriggerEnter(Collider& other) override { note("enter " + other.object().name()); }
+};
+
+// The fixture game (tests/fixtures/script: Open and Close buttons, a hidden Panel) with an
+// item to carry and a trigger spot added. A world quits once, so each run gets its own.
+struct Game {
+  Game() {
+    EXPECT_TRUE(runtime.boot(0));
+    runtime.frame();  // the scene loads in the first frame
+    World& w = runtime.world();
+    Object* canvas = w.find("Canvas");
+    item = w.createObject("Rug", canvas);
+    item->setLocalPosition({-600, -300, 0});
+    item->addComponent<BoxCollider2D>()->size = {100, 100};
+    item->addComponent<Carried>()->log = &log;
+    Object* spot = w.createObject("Spot", canvas);
+    spot->setLocalPosition({600, -300, 0});
+    auto* trigger = spot->addComponent<BoxCollider2D>();
+    trigger->isTrigger = true;
+    trigger->size = {120, 120};
+  }
+
+  // Plays the script until it quits (or `maxFrames` pass); returns the exit code requested,
+  // or -1 when none was. Frames in `log` count from the run's start.
+  int play(const std::string& text, int maxFrames = 1200) {
+    ScriptParse parse = parseScript(text, "t.script");
+    EXPECT_EQ(parse.errors, std::vector<std::string>{});
+    ScriptPlayer player(runtime.world(), parse.script, true);
+    runtime.setBeforeFrame([&] { player.beforeFrame(); });
+    for (int i = 0; i < maxFrames && !runtime.world().quitRequested(); ++i) runtime.frame();
+    runtime.setBeforeFrame(nullptr);
+    return runtime.world().quitRequested().value_or(-1);
+  }
+
+  static EngineConfig config() {
+    EngineConfig c;
+    c.contentDir = HW_SOURCE_DIR "/tests/fixtures/script";
+    c.testDevice = true;
+    return c;
+  }
+  Runtime runtime{config()};
+  Object* item = nullptr;
+  Log log;
+};
+
+TEST(ScriptRun, ADragCarriesTheItemIntoTheTriggerThenLifts) {
+  Game g;
+  EXPECT_EQ(g.play("1 drag Canvas/Rug to Canvas/Spot over 0.5\n"), 0);
+  // After 60 frames (1 s) the press goes in: frame 61 delivers it. The pointer reaches the
+  // spot's centre 0.5 s later (frame 91; the shapes meet two frames before), rests there a
+  // frame, and lifts.
+  EXPECT_EQ(g.log, (Log{"61 down", "89 enter Spot", "92 up"}));
+  EXPECT_FLOAT_EQ(g.item->position().x, 600);
+  EXPECT_FLOAT_EQ(g.item->position().y, -300);
+}
+
+TEST(ScriptRun, StepsActAtTheirTimes) {
+  struct Case {
+    std::string script;
+    Log expected;  // the frames that deliver presses and releases
+  };
+  // Frame 1 loads the scene; a step due at t runs once frames worth t seconds have run, so
+  // its input arrives in frame 60·t + 1 (and no earlier than frame 2).
+  const Case cases[] = {
+      {"tap Canvas/Rug\n", {"2 down", "3 up"}},  // a tap rests one frame
+      {"0.5 press Canvas/Rug\n+0.25 release\n", {"31 down", "46 up"}},
+      {"0.5 press Canvas/Rug\nrelease\n", {"31 down", "31 up"}},
+      {"0.5 press Canvas/Rug\n1 release\n", {"31 down", "61 up"}},
+      // A wait pushes the steps after it; an absolute time already passed runs at once.
+      {"expect active Canvas/Nothing-yet within 0.5\n", {}},
+      // (The press runs after the loading frame, at 1/60 s; "+1" counts from there.)
+      {"press Canvas/Rug\n+1 key back\n0.5 release\n", {"2 down", "62 up"}},
+      {"0.5 tap button:Object.SetActive(true)\nexpect active Canvas/Panel within 1\n"
+       "+0.5 press Canvas/Rug\n",
+       {"63 down"}},  // the panel opens in frame 32 and is seen before frame 33
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    Game g;
+    test::LogCapture quiet(true);
+    g.play(c.script);
+    EXPECT_EQ(g.log, c.expected);
+  }
+}
+
+TEST(ScriptRun, ExpectationsThatHold) {
+  Game g;
+  g.runtime.world().system<Store>()->setInt("Level 2", 1);
+  EXPECT_EQ(g.play("expect scene 0\n"
+                   "expect key \"Level 2\" = 1\n"
+                   "expect key StartPolicy absent\n"
+                   "expect inactive Canvas/Panel\n"
+                   "0.4 tap button:Object.SetActive(true)\n"
+                   "expect active Canvas/Panel within 0.1\n"
+                   "network off\n"),
+            0);
+  EXPECT_EQ(g.runtime.world().system<Reachability>()->current(), NetworkReachability::NotReachable);
+}
+
+TEST(ScriptRun, LogExpectationsLookFromTheStepBefore) {
+  struct Case {
+    std::string script;
+    int exit;
+  };
+  // The item logs "picked Rug" at its touch down.
+  const Case cases[] = {
+      {"tap Canvas/Rug\nexpect log \"picked Rug\"\n", 0},
+      {"tap Canvas/Rug\nexpect log \"picked *\"\n", 0},
+      {"tap Canvas/Rug\nexpect log \"picked\"\n", 1},  // whole lines, unless a * ends it
+      {"tap Canvas/Rug\n+0.5 key back\nexpect log \"picked Rug\"\n", 1},
+      {"press Canvas/Rug\nexpect log \"picked Rug\" within 0.1\n", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    Game g;
+    test::LogCapture quiet(true);
+    EXPECT_EQ(g.play(c.script), c.exit);
+  }
+}
+
+TEST(ScriptRun, FailuresNameTheLineAndSayWhy) {
+  struct Case {
+    std::string step;  // the failing step, on line 2
+    std::string error;
+  };
+  const Case cases[] = {
+      {"expect scene 3", "expect scene 3: the scene is 0"},
+      {"expect active Canvas/Panel", "expect active Canvas/Panel: 'Canvas/Panel' is inactive"},
+      {"expect inactive Canvas/Open within 0.25",
+       "expect inactive Canvas/Open within 0.25: 'Canvas/Open' is active (waited 0.25 s)"},
+      {"expect active Canvas/Nothing", "expect active Canvas/Nothing: no object 'Canvas/Nothing'"},
+      {"expect log \"scene loaded: 0 panel\"",
+       "expect log \"scene loaded: 0 panel\": no log line \"scene loaded: 0 panel\" since the "
+       "step before"},
+      {"expect key Score = 3", "expect key Score = 3: key \"Score\" is not stored"},
+      {"tap Canvas/Panel", "tap Canvas/Panel: object 'Canvas/Panel' is inactive"},
+      {"drag Canvas/Rug to Nowhere", "drag Canvas/Rug to Nowhere: no object 'Nowhere'"},
+      {"tap button:Menu.Play", "tap button:Menu.Play: no active button is bound to Menu.Play"},
+      {"screenshot a.png", "screenshot a.png: screenshots are not available in this run"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    Game g;
+    test::LogCapture logs(true);
+    EXPECT_EQ(g.play("0.1 key back\n" + c.step + "\ntap Canvas/Rug\n"), 1);
+    EXPECT_EQ(logs.errors, Log{"t.script:2: " + c.error});
+    EXPECT_EQ(g.log, Log{});  // nothing after the failed step ran
+  }
+}
+
+TEST(ScriptRun, QuitEndsTheRunAndTheStepsAfterItDoNotRun) {
+  Game g;
+  EXPECT_EQ(g.play("0.2 quit\ntap Canvas/Rug\n"), 0);
+  EXPECT_EQ(g.runtime.world().time().frameCount, 13u);  // quit after the frame it came before
+  EXPECT_EQ(g.log, Log{});
+}
+
+TEST(ScriptRun, ScreenshotsGoThroughTheWriter) {
+  Game g;
+  ScriptParse parse = parseScript("0.5 screenshot shot.png\n", "t.script");
+  ScriptPlayer player(g.runtime.world(), parse.script, true);
+  std::vector<std::pair<std::string, std::uint64_t>> written;
+  player.setScreenshotWriter([&](const std::string& file) {
+    written.emplace_back(file, g.runtime.world().time().frameCount);
+    return true;
+  });
+  g.runtime.setBeforeFrame([&] { player.beforeFrame(); });
+  for (int i = 0; i < 100 && !g.runtime.world().quitRequested(); ++i) g.runtime.frame();
+  g.runtime.setBeforeFrame(nullptr);
+  EXPECT_TRUE(player.finished());
+  EXPECT_EQ(written, (std::vector<std::pair<std::string, std::uint64_t>>{{"shot.png", 30}}));
+}
+
+}  // namespace
+}  // namespace hw
