@@ -8,6 +8,7 @@
 #include "app/runtime.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sdl_backend.h"
+#include "engine/ui/raw_image.h"
 #include "engine/ui/sprite_renderer.h"
 #include "support/log_capture.h"
 
@@ -94,6 +95,9 @@ TEST(RenderPicture, EachKindOfDrawingLandsWhereItMustAndNowhereElse) {
       {"a wide sprite fitted in a square: middle", 1040, 593, rgb(0xff, 0x88, 0x00)},
       {"a wide sprite fitted in a square: above", 1040, 560, kSky},
       {"an inactive image", 840, 593, kSky},
+      {"a sprite over Background particles", 840, 160, red},
+      {"the particles around it", 826, 160, green},
+      {"beyond the particles", 870, 160, kSky},
   };
   for (const Case& c : cases)
     EXPECT_TRUE(near(p.colorAt(c.x, c.y), c.expected))
@@ -188,6 +192,27 @@ TEST(RenderPicture, ParticlesInsideACanvasAreDrawnAmongItsGraphics) {
   for (const Case& c : cases)
     EXPECT_TRUE(near(p.colorAt(c.x, c.y), c.expected))
         << c.what << ": got " << describe(p.colorAt(c.x, c.y)) << ", want " << describe(c.expected);
+}
+
+TEST(RenderPicture, ARawImageShowsPixelsMadeAtRunTime) {
+  // A native ad's icon arrives as pixels: 2 × 2, 0xRRGGBBAA, rows from the top.
+  Runtime runtime(fixtureConfig());
+  auto* render = runtime.world().system<RenderSystem>();
+  ASSERT_TRUE(render->drawOffscreen());
+  Object* o = runtime.world().createObject("Icon");
+  auto* raw = o->addComponent<RawImage>();
+  raw->size = {300, 300};
+  raw->setTexture(Texture::generated(
+      "icon", Pixels{2, 2, {0xe03030ffu, 0x2040e0ffu, 0x20b040ffu, 0xffffff80u}}));
+  runtime.frame();
+  auto p = render->backend().readFrame();
+  ASSERT_TRUE(p);
+  // 300 units: 200 pixels around (640, 360); sample the middle of each quarter.
+  EXPECT_TRUE(near(p->colorAt(590, 310), rgb(0xe0, 0x30, 0x30))) << "top left";
+  EXPECT_TRUE(near(p->colorAt(690, 310), rgb(0x20, 0x40, 0xe0))) << "top right";
+  EXPECT_TRUE(near(p->colorAt(590, 410), rgb(0x20, 0xb0, 0x40))) << "bottom left";
+  Color halfWhite = lerp(kSky, Color{1, 1, 1, 1}, 128 / 255.f);
+  EXPECT_TRUE(near(p->colorAt(690, 410), halfWhite)) << "bottom right, half transparent";
 }
 
 TEST(RenderPicture, AnUnknownSpriteIsDrawnAsTheMissingArtAndReportedOnce) {
