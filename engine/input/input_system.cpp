@@ -8,6 +8,8 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/hierarchy_order.h"
 #include "engine/physics/physics_system.h"
+#include "engine/services/ads_sdk.h"
+#include "engine/services/rate_prompt.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/draw_order.h"
@@ -129,9 +131,32 @@ InputSystem::Target InputSystem::targetAt(Vec2 point) const {
   return out;
 }
 
+bool InputSystem::offerToOverlays(const Target& target) {
+  // Screen units: 1080 across the height, origin at the centre, y up (ads/ad_layout.h).
+  const float h = static_cast<float>(screen_.height > 0 ? screen_.height : 1);
+  const float unit = 1080.f / h;
+  const Vec2 size{static_cast<float>(screen_.width) * unit, 1080.f};
+  const Vec2 point{(pointer_.x - static_cast<float>(screen_.width) / 2) * unit,
+                   (h / 2 - pointer_.y) * unit};
+  // The rate dialog is modal, a full-screen ad covers the game, and a banner sits on top.
+  if (auto* prompt = world_.system<RatePrompt>(); prompt && prompt->tap(point, size)) return true;
+  auto* ads = world_.system<ads::AdsSdk>();
+  if (!ads) return false;
+  if (ads->tap(point, size)) return true;
+  auto graphics = graphicsAt(world_, pointerWorld().xy());
+  Object* tapped = !graphics.empty() ? &graphics.front()->object() : target.collider;
+  return tapped && ads->tapObject(tapped);
+}
+
 void InputSystem::press() {
   held_ = true;
   Target target = targetAt(pointerWorld().xy());
+  if (offerToOverlays(target)) {
+    // Taken by an ad or the rate dialog: the game sees neither this press nor its release.
+    pressed_ = nullptr;
+    captured_ = nullptr;
+    return;
+  }
   // A press on a button that cannot be clicked now does nothing, even at its release.
   pressed_ = target.button && target.button->isClickable() ? target.button : nullptr;
   captured_ = target.collider;

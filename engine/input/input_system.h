@@ -81,6 +81,8 @@ class InputSystem : public System {
     bool blocked = false;        // a UI graphic without a button took it
   };
   Target targetAt(Vec2 world) const;
+  // Offers a press to the rate dialog and the ads; true when one of them took it.
+  bool offerToOverlays(const Target& target);
 
  private:
   enum class Kind { Down, Move, Up, Back };

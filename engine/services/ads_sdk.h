@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/core/handle.h"
+#include "engine/core/math.h"
 #include "engine/core/system.h"
 #include "engine/services/ad_event.h"
 #include "engine/services/ad_types.h"
@@ -232,6 +233,12 @@ class AdsSdk : public System {
                                           RewardedInterstitialAd::LoadCallback callback) = 0;
   virtual void loadAppOpenAd(std::string unitId, ScreenOrientation orientation,
                              const AdRequest& request, AppOpenAd::LoadCallback callback) = 0;
+
+  // Touches the game's input offers to ads drawn by the SDK itself (a real mobile SDK's views
+  // take their own touches, so by default nothing is taken). Screen units as in ad_layout.h.
+  virtual bool tap(Vec2 /*screenPoint*/, Vec2 /*screenSize*/) { return false; }
+  // A press on a game object that a native ad registered as one of its views.
+  virtual bool tapObject(const Object* /*object*/) { return false; }
 
  protected:
   friend class AdObject;

@@ -100,11 +100,11 @@ class SimulatedAdsNetwork : public AdsSdk {
   // The user taps a banner on screen: opening, its page, closed.
   bool clickBanner(BannerView& banner);
   // A tap on `object`, or inside it, that a native ad registered: a click on that ad.
-  bool tapObject(const Object* object);
+  bool tapObject(const Object* object) override;
   // A tap at a point in screen units (ad_layout.h) on a screen of `screenSize` units:
   // the full-screen ad takes every tap (close box, call to action); else a banner under it.
   // Returns whether an ad took the tap.
-  bool tap(Vec2 screenPoint, Vec2 screenSize);
+  bool tap(Vec2 screenPoint, Vec2 screenSize) override;
 
  protected:
   void load(AdObject& ad, const AdRequest& request) override;
