@@ -1,23 +1,20 @@
 #!/usr/bin/env bash
-# Sets everything up and runs every test: the debug build, the sanitizer build, the scene
-# check and a short fuzzing run. Exits non-zero on any failure.
+# Sets everything up and runs every test under the sanitizers, the scene check and a short
+# fuzzing run. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 jobs=$(nproc)
 
-echo "== debug build and tests"
-cmake --preset debug >/dev/null
-cmake --build --preset debug -j "$jobs"
-ctest --preset debug -j "$jobs"
-
+# One build runs every test: the sanitizer build (optimised, with debug info), so the suite
+# runs under AddressSanitizer and UndefinedBehaviorSanitizer in half the time of two builds.
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer build and tests"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --preset asan -j "$jobs"
 
 echo "== scene check"
-SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./build/debug/app/hearthwood --check-scenes
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ./build/asan/app/hearthwood --check-scenes
 
 if [ "${HW_SKIP_FUZZ:-0}" != 1 ]; then
   echo "== fuzzing (bounded)"
