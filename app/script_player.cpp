@@ -106,7 +106,8 @@ ScriptPlayer::Progress ScriptPlayer::fail(const std::string& why) {
   return Progress::Fail;
 }
 
-bool ScriptPlayer::resolve(const ScriptAddress& a, Vec2& pixel, std::string& why) const {
+bool ScriptPlayer::resolve(const ScriptAddress& a, Vec2& pixel, std::string& why,
+                           bool mayBeInactive) const {
   auto* input = world_.system<InputSystem>();
   ScreenSize screen = input ? input->screenSize() : ScreenSize{};
   auto fromWorld = [&](Vec2 p) { pixel = mainView(world_).worldToScreen({p.x, p.y, 0}, screen); };
@@ -122,7 +123,7 @@ bool ScriptPlayer::resolve(const ScriptAddress& a, Vec2& pixel, std::string& why
         why = "no object '" + a.text + "'";
         return false;
       }
-      if (!o->activeInHierarchy()) {
+      if (!o->activeInHierarchy() && !mayBeInactive) {
         why = "object '" + a.text + "' is inactive";
         return false;
       }
@@ -181,19 +182,21 @@ ScriptPlayer::Progress ScriptPlayer::advance(const ScriptStep& step, double now)
     case K::Move:
     case K::Drag: {
       bool drag = step.kind == K::Drag;
+      const ScriptAddress& destination = drag ? *step.to : *step.from;
       if (phase_ == 0) {
+        phase_ = 1;
         if (drag) {
-          if (!resolve(*step.from, from_, why) || !resolve(*step.to, to_, why)) return fail(why);
+          if (!resolve(*step.from, from_, why)) return fail(why);
           pointer_ = from_;
           input->pointerDown(pointer_);
-          phase_ = 1;
           return Progress::Wait;
         }
         from_ = pointer_;
-        if (!resolve(*step.from, to_, why)) return fail(why);
-        phase_ = 1;
       }
       if (phase_ == 1) {
+        // Found again every frame: a destination may move, or show only once something is
+        // held (a room's target appears while its item is carried), so it may be inactive.
+        if (!resolve(destination, to_, why, true)) return fail(why);
         double t = step.duration > 0 ? elapsed / step.duration : 1;
         pointer_ = t + kSlack >= 1 ? to_ : lerp2(from_, to_, static_cast<float>(t));
         input->pointerMove(pointer_);

@@ -2,7 +2,6 @@
 #include "engine/physics/collider.h"
 
 #include "engine/core/world.h"
-#include "engine/physics/collider_geometry.h"
 #include "engine/physics/physics_system.h"
 
 namespace hw {
@@ -17,12 +16,6 @@ void Collider::onEnable() {
 
 void Collider::onDisable() {
   if (system_) system_->remove(*this);
-}
-
-bool Collider::containsPoint(Vec2 world) const {
-  ColliderGeometry g;
-  buildGeometry(g, geometryKeyOf(*this), shape_ == Shape::Circle);
-  return g.contains(world);
 }
 
 }  // namespace hw

@@ -21,8 +21,6 @@ class Collider : public Component {
   Vec2 offset{0, 0};
 
   Shape shape() const { return shape_; }
-  // Exact test against the current transform (whether or not the collider is enabled).
-  bool containsPoint(Vec2 world) const;
 
   ~Collider() override;
 

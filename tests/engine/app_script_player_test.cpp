@@ -22,6 +22,7 @@ using Log = std::vector<std::string>;
 // Follows the pointer like the game's draggable items, and writes what it is told.
 struct Carried : Component {
   Log* log = nullptr;
+  Handle<Object> show;  // shown while held, like a room item's target
   Vec3 offset;
   void note(const std::string& what) {
     log->push_back(std::to_string(world().time().frameCount) + " " + what);
@@ -31,6 +32,7 @@ struct Carried : Component {
     offset = object().position() - pointer();
     note("down");
     log::info("picked " + object().name());
+    if (Object* o = show.get()) o->setActive(true);
   }
   void onTouchDrag() override {
     Vec3 p = pointer() + offset;
@@ -91,6 +93,22 @@ TEST(ScriptRun, ADragCarriesTheItemIntoTheTriggerThenLifts) {
   EXPECT_EQ(g.log, (Log{"61 down", "89 enter Spot", "92 up"}));
   EXPECT_FLOAT_EQ(g.item->position().x, 600);
   EXPECT_FLOAT_EQ(g.item->position().y, -300);
+}
+
+TEST(ScriptRun, ADragFindsATargetThatShowsOnlyWhileTheItemIsHeld) {
+  Game g;
+  Object* spot = g.runtime.world().find("Canvas/Spot");
+  spot->setActive(false);
+  g.item->getComponent<Carried>()->show = spot;
+  EXPECT_EQ(g.play("drag Canvas/Rug to Canvas/Spot over 0.25\n"), 0);
+  EXPECT_EQ(g.log, (Log{"2 down", "16 enter Spot", "18 up"}));
+  // A destination that never shows is still an error, found once the drag moves.
+  Game h;
+  h.runtime.world().find("Canvas/Spot")->setActive(false);
+  test::LogCapture logs(true);
+  EXPECT_EQ(h.play("drag Canvas/Rug to Canvas/Gone\n"), 1);
+  EXPECT_EQ(logs.errors,
+            Log{"t.script:1: drag Canvas/Rug to Canvas/Gone: no object 'Canvas/Gone'"});
 }
 
 TEST(ScriptRun, StepsActAtTheirTimes) {
@@ -173,7 +191,7 @@ TEST(ScriptRun, FailuresNameTheLineAndSayWhy) {
        "step before"},
       {"expect key Score = 3", "expect key Score = 3: key \"Score\" is not stored"},
       {"tap Canvas/Panel", "tap Canvas/Panel: object 'Canvas/Panel' is inactive"},
-      {"drag Canvas/Rug to Nowhere", "drag Canvas/Rug to Nowhere: no object 'Nowhere'"},
+      {"drag Nowhere to Canvas/Spot", "drag Nowhere to Canvas/Spot: no object 'Nowhere'"},
       {"tap button:Menu.Play", "tap button:Menu.Play: no active button is bound to Menu.Play"},
       {"screenshot a.png", "screenshot a.png: screenshots are not available in this run"},
   };
