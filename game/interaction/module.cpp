@@ -1,9 +1,14 @@
 // Registers the components of game/interaction.
 #include "engine/scene/registry.h"
 #include "game/game_module.h"
+#include "game/interaction/drag.h"
+#include "game/interaction/kitchen_drag.h"
 
 namespace hw {
 
-void registerInteractionComponents(Registry&) {}
+void registerInteractionComponents(Registry& r) {
+  registerDrag(r);
+  registerKitchenDrag(r);
+}
 
 }  // namespace hw

@@ -1,9 +1,18 @@
 // Registers the components of game/levels/rooms.
 #include "engine/scene/registry.h"
 #include "game/game_module.h"
+#include "game/levels/rooms/bedroom_collision.h"
+#include "game/levels/rooms/bedroom_manager.h"
+#include "game/levels/rooms/living_collision.h"
+#include "game/levels/rooms/living_manager.h"
 
 namespace hw {
 
-void registerRoomComponents(Registry&) {}
+void registerRoomComponents(Registry& r) {
+  registerBedroomManager(r);
+  registerBedroomCollision(r);
+  registerLivingManager(r);
+  registerLivingCollision(r);
+}
 
 }  // namespace hw

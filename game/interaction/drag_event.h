@@ -1,0 +1,42 @@
+// An event without arguments that a draggable item raises: others subscribe and unsubscribe,
+// only the item raises it.
+#pragma once
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+
+namespace hw {
+
+class DraggableItem;
+
+class DragEvent {
+ public:
+  using Callback = std::function<void()>;
+
+  // Returns an id for unsubscribe. With an owner, the callback ends silently once the owner
+  // is destroyed, so a subscriber that dies first is never called.
+  int subscribe(Callback callback, Handle<Component> owner = {});
+  // Removes the subscription; an unknown id does nothing.
+  void unsubscribe(int id);
+  bool hasSubscribers() const { return !subscribers_.empty(); }
+
+ private:
+  friend class DraggableItem;
+  struct Subscriber {
+    int id;
+    Callback callback;
+    Handle<Component> owner;
+    bool owned;
+  };
+  // Calls every live subscriber in subscription order; callbacks may (un)subscribe.
+  void raise();
+
+  std::vector<Subscriber> subscribers_;
+  int nextId_ = 1;
+};
+
+}  // namespace hw

@@ -1,0 +1,17 @@
+// The draggable items' view of the in-level settings panel.
+#include "game/interaction/settings_gate.h"
+
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+#include "game/shell/setting_controller.h"
+
+namespace hw {
+
+bool settingsPanelOpen(const World& world) {
+  const SettingController* controller = world.findComponent<SettingController>(true);
+  if (!controller) return false;
+  const Object* panel = controller->settingPanel.get();
+  return panel && panel->activeInHierarchy();
+}
+
+}  // namespace hw
