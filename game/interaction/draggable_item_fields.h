@@ -1,6 +1,8 @@
 // The authored fields of the draggable item types, for their registration.
 #pragma once
 
+#include "engine/audio/audio_source.h"
+#include "engine/fx/particle_system.h"
 #include "engine/scene/registry.h"
 #include "game/interaction/draggable_item.h"
 

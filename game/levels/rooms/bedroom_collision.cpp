@@ -1,6 +1,7 @@
 // The bedroom target's contact rules.
 #include "game/levels/rooms/bedroom_collision.h"
 
+#include "engine/fx/particle_system.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/registry.h"
 #include "game/interaction/drag.h"

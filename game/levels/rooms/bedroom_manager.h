@@ -17,7 +17,7 @@ class BedroomManager : public Component {
   static constexpr int kLastSlot = 4;
   static constexpr int kNextSceneInd = 8;
 
-  Handle<Object> next;                // the next button; inactive until the level is done
+  Handle<Object> next;                  // the next button; inactive until the level is done
   std::vector<Handle<Object>> Buttons;  // the tray, one slot per step, in order of play
   int CompleteCounter = 0;
   Handle<ParticleSystem> FireWorks;  // per placed item

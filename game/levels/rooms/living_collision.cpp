@@ -1,6 +1,7 @@
 // The living-room target's contact rules.
 #include "game/levels/rooms/living_collision.h"
 
+#include "engine/fx/particle_system.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/registry.h"
 #include "game/interaction/drag.h"

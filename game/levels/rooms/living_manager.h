@@ -17,7 +17,7 @@ class LivingManager : public Component {
   static constexpr int kLastSlot = 6;
   static constexpr int kNextSceneInd = 10;
 
-  Handle<Object> next;                // the next button; inactive until the level is done
+  Handle<Object> next;                  // the next button; inactive until the level is done
   std::vector<Handle<Object>> Buttons;  // the tray, one slot per step, in order of play
   int CompleteCounter = 0;
   Handle<ParticleSystem> Ribbons;    // at the end

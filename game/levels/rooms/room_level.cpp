@@ -91,8 +91,8 @@ void completeTray(Object& lastSlot, ParticleSystem* ribbons, Object& next) {
   next.setActive(true);
 }
 
-void finishTrayStep(int& counter, const std::vector<Handle<Object>>& slots, int slot,
-                    int lastSlot, ParticleSystem* ribbons, Object& next) {
+void finishTrayStep(int& counter, const std::vector<Handle<Object>>& slots, int slot, int lastSlot,
+                    ParticleSystem* ribbons, Object& next) {
   if (!countStep(counter, 1)) return;
   if (slot < lastSlot)
     advanceTray(slots, slot);

@@ -78,8 +78,8 @@ void completeTray(Object& lastSlot, ParticleSystem* ribbons, Object& next);
 
 // The step routine of the bedroom and living room (threshold 1 per slot): advance from
 // `slot`, or complete the tray when `slot` is the last one.
-void finishTrayStep(int& counter, const std::vector<Handle<Object>>& slots, int slot,
-                    int lastSlot, ParticleSystem* ribbons, Object& next);
+void finishTrayStep(int& counter, const std::vector<Handle<Object>>& slots, int slot, int lastSlot,
+                    ParticleSystem* ribbons, Object& next);
 
 // A manager's start: one custom event for the rate prompt's display condition.
 void reportLevelStart(World& world);
