@@ -21,6 +21,7 @@
 #include "engine/ui/sprite_renderer.h"
 #include "game/interaction/kitchen_drag.h"
 #include "game/shell/setting_controller.h"
+#include "game/shell/shell_statics.h"
 
 namespace hw {
 namespace {
@@ -45,10 +46,10 @@ void expectNear(Vec3 actual, Vec3 expected, const char* what) {
 class DragTest : public testing::Test {
  protected:
   DragTest() : runtime_(fixtureConfig()) {
+    resetShellStatics();
     EXPECT_TRUE(runtime_.boot(0));
     runtime_.frame();
-    settings_ = world().find("Settings")->addComponent<SettingController>();
-    settings_->settingPanel = world().find("Settings/Panel");
+    settings_ = world().find("Settings")->getComponent<SettingController>();
     item_ = world().find("Canvas/Shelf/Item");
     drag_ = item_->getComponent<Drag>();
     for (DragEvent* e : {&drag_->ActionDownEvent, &drag_->ActionMoveEvent, &drag_->ActionUpEvent})
@@ -72,7 +73,13 @@ class DragTest : public testing::Test {
     input().pointerUp(pixel(p));
     runtime_.frame();
   }
-  void setPanelOpen(bool open) { world().find("Settings/Panel")->setActive(open); }
+  // The level's pause: the panel opens and closes as its buttons do it.
+  void setPanelOpen(bool open) {
+    if (open)
+      settings_->SettingBtnClicked();
+    else
+      settings_->ClosePanels();
+  }
 
   std::string nameOf(const DragEvent* e) const {
     return e == &drag_->ActionDownEvent ? "down" : e == &drag_->ActionMoveEvent ? "move" : "up";
