@@ -175,7 +175,7 @@ void drawFullScreenAd(const ads::AdOverlay& overlay, const ScreenSize& screen,
       std::snprintf(line, sizeof line, "Reward in %d s",
                     static_cast<int>(std::ceil(ad.rewardInSeconds)));
     Rect below{{l.testLabel.min.x, l.testLabel.min.y - 70},
-                {l.testLabel.max.x, l.testLabel.min.y - 10}};
+               {l.testLabel.max.x, l.testLabel.min.y - 10}};
     p.art(
         "reward-band", below,
         [&] {

@@ -141,6 +141,7 @@ PixelSize SdlBackend::outputSize() const {
 }
 
 void SdlBackend::beginFrame(Color clear) {
+  pending_.clear();
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_Color c = toSdl(clear);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
@@ -235,6 +236,44 @@ void SdlBackend::drawMesh(SDL_Texture* texture, int tw, int th, const Mesh& mesh
 void SdlBackend::drawImage(const ImageDraw& d) {
   if (d.clip && d.clip->empty()) return;
   if (d.mesh.empty() || d.tint.a <= 0) return;
+  Pending& p = pending_.emplace_back();
+  p.image = d;
+  p.words = d.sprite;
+}
+
+void SdlBackend::drawText(const TextDraw& d) {
+  if (d.clip && d.clip->empty()) return;
+  if (d.tint.a <= 0 || d.text.empty()) return;
+  Pending& p = pending_.emplace_back();
+  p.isText = true;
+  p.text = d;
+  p.words = d.text;
+}
+
+void SdlBackend::flush() {
+  // The views point into `words`; set them now that the list no longer moves.
+  std::vector<SvgTextures::Want> wants;
+  for (Pending& p : pending_) {
+    if (p.isText) {
+      p.text.text = p.words;
+      continue;
+    }
+    p.image.sprite = p.words;
+    if (!p.image.solid && !p.image.pixels && !p.words.empty())
+      wants.push_back({p.image.sprite, p.image.wholeSize.x, p.image.wholeSize.y});
+  }
+  sprites_->prepare(wants);
+  for (const Pending& p : pending_) {
+    if (p.isText)
+      drawTextNow(p.text);
+    else
+      drawImageNow(p.image);
+  }
+  pending_.clear();
+}
+
+void SdlBackend::drawImageNow(const ImageDraw& d) {
+  if (d.mesh.empty() || d.tint.a <= 0) return;
   SDL_Texture* texture = nullptr;
   int tw = 0, th = 0;
   if (d.solid) {
@@ -256,9 +295,7 @@ void SdlBackend::drawImage(const ImageDraw& d) {
   drawMesh(texture, tw, th, d.mesh, d.tint);
 }
 
-void SdlBackend::drawText(const TextDraw& d) {
-  if (d.clip && d.clip->empty()) return;
-  if (d.tint.a <= 0 || d.text.empty()) return;
+void SdlBackend::drawTextNow(const TextDraw& d) {
   const TextTextures::Texture* t = texts_->get(d.text, d.pixelSize, d.bold, d.wrapPixels, d.align);
   if (!t || !t->texture) return;
   setClip(d.clip);
@@ -281,6 +318,7 @@ SDL_Surface* SdlBackend::copyFrame() {
 }
 
 std::optional<Picture> SdlBackend::readFrame() {
+  flush();
   SDL_Surface* s = copyFrame();
   if (!s) return std::nullopt;
   Picture p;
@@ -306,6 +344,7 @@ bool writePng(SDL_Surface* s, const std::string& path) {
 }  // namespace
 
 bool SdlBackend::saveFrame(const std::string& path) {
+  flush();
   if (target_) return writePng(target_, path);
   SDL_Surface* s = copyFrame();
   if (!s) return false;
@@ -315,6 +354,7 @@ bool SdlBackend::saveFrame(const std::string& path) {
 }
 
 void SdlBackend::present() {
+  flush();
   if (keepLastFrame_ && !target_) {
     if (kept_) SDL_FreeSurface(kept_);
     kept_ = copyFrame();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/device/content.h"
 #include "engine/render/render_backend.h"
@@ -56,6 +57,17 @@ class SdlBackend final : public RenderBackend {
 
  private:
   SdlBackend(SDL_Renderer* renderer, SDL_Surface* target, Content content);
+  // Draws are kept until the frame is read or presented, so that every sprite texture the
+  // frame lacks is rasterised at once, side by side on worker threads.
+  struct Pending {
+    bool isText = false;
+    ImageDraw image;
+    TextDraw text;
+    std::string words;  // what the draw's string views point at, kept with it
+  };
+  void flush();
+  void drawImageNow(const ImageDraw& draw);
+  void drawTextNow(const TextDraw& draw);
   SDL_Texture* generatedTexture(const std::shared_ptr<const Pixels>& pixels);
   // Draws the mesh with the texture (null: plain colour); `snap` puts an unturned copy on
   // whole pixels (text stays sharp).
@@ -78,6 +90,7 @@ class SdlBackend final : public RenderBackend {
     std::uint64_t lastUsed = 0;
   };
   std::unordered_map<const Pixels*, Generated> generated_;
+  std::vector<Pending> pending_;
   std::uint64_t frame_ = 0;
 };
 

@@ -6,14 +6,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/render/builtin_art.h"
+#include "engine/render/svg_raster.h"
 
 namespace hw {
 
 SvgTextures::SvgTextures(SDL_Renderer* renderer, Content content)
-    : renderer_(renderer), content_(std::move(content)) {
+    : renderer_(renderer),
+      content_(std::move(content)),
+      threads_(std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8)) {
+  SDL_RendererInfo info;
+  if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
+    for (Uint32 i = 0; i < info.num_texture_formats && !textureFormat_; ++i)
+      if (SDL_ISPIXELFORMAT_ALPHA(info.texture_formats[i]))
+        textureFormat_ = info.texture_formats[i];
   addBuiltin(std::string(art::kMissing), art::missingSpriteSvg());
   addBuiltin(std::string(art::kWhite), art::whiteSvg());
   addBuiltin(std::string(art::kCircle), art::circleSvg());
@@ -35,6 +44,7 @@ void SvgTextures::addBuiltin(std::string name, std::string svg) {
   for (auto& [key, e] : s.sizes) release(e);
   s = Sprite{};
   s.svg = std::move(svg);
+  if (auto frame = svgFrame(s.svg)) s.aspect = frame->width / frame->height;
 }
 
 SvgTextures::Sprite& SvgTextures::sprite(std::string_view name) {
@@ -44,17 +54,21 @@ SvgTextures::Sprite& SvgTextures::sprite(std::string_view name) {
   std::string path = "assets/sprites/" + std::string(name) + ".svg";
   if (auto data = content_.read(path)) {
     s.svg = std::move(*data);
+    if (auto frame = svgFrame(s.svg)) s.aspect = frame->width / frame->height;
   } else {
     log::error("missing sprite '" + std::string(name) + "' (" + content_.fullPath(path) + ")");
     s.svg = art::missingSpriteSvg();
+    s.aspect = 1;
   }
   return s;
 }
 
 float SvgTextures::aspect(std::string_view name) {
   Sprite& s = sprite(name);
+  if (s.aspect <= 0)
+    if (auto frame = svgFrame(s.svg)) s.aspect = frame->width / frame->height;
   if (s.aspect <= 0) {
-    // A small look tells the shape; SDL_image gives no other way to ask.
+    // A small look tells the shape when the root element does not.
     SDL_RWops* rw = SDL_RWFromConstMem(s.svg.data(), static_cast<int>(s.svg.size()));
     SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, 64, 64) : nullptr;
     if (rw) SDL_RWclose(rw);
@@ -64,17 +78,18 @@ float SvgTextures::aspect(std::string_view name) {
   return s.aspect;
 }
 
-const SvgTextures::Texture* SvgTextures::get(std::string_view name, float w, float h) {
-  if (!(w >= 1 && h >= 1)) return nullptr;
+SvgTextures::Decision SvgTextures::decide(std::string_view name, float w, float h) {
+  if (!(w >= 1 && h >= 1)) return {};
   Sprite& s = sprite(name);
   SizeKey key{std::min(static_cast<int>(std::lround(w)), kMaxSide),
               std::min(static_cast<int>(std::lround(h)), kMaxSide)};
   if (auto it = s.sizes.find(key); it != s.sizes.end()) {
     it->second.lastUsed = frame_;
-    return &it->second.tex;
+    return {&it->second, std::nullopt};
   }
-  if (s.sizes.empty()) return &rasterise(s, name, key, w, h)->tex;
+  if (s.sizes.empty()) return {nullptr, Job{std::string(name), key, w, h}};
 
+  // Counted once per frame however often it is asked.
   Wanted& want = s.wanted[key];
   if (want.lastFrame + 1 == frame_)
     ++want.streak;
@@ -100,49 +115,114 @@ const SvgTextures::Texture* SvgTextures::get(std::string_view name, float w, flo
                   std::min(static_cast<int>(std::ceil(h * kHeadroom)), kMaxSide)};
     if (auto it = s.sizes.find(roomy); it != s.sizes.end()) {
       it->second.lastUsed = frame_;
-      return &it->second.tex;
+      return {&it->second, std::nullopt};
     }
-    return &rasterise(s, name, roomy, w * kHeadroom, h * kHeadroom)->tex;
+    return {nullptr, Job{std::string(name), roomy, w * kHeadroom, h * kHeadroom}};
   }
-  if (want.streak >= kSteadyFrames) return &rasterise(s, name, key, w, h)->tex;
+  if (want.streak >= kSteadyFrames) return {nullptr, Job{std::string(name), key, w, h}};
   best->lastUsed = frame_;
-  return &best->tex;
+  return {best, std::nullopt};
 }
 
-SvgTextures::Entry* SvgTextures::rasterise(Sprite& s, std::string_view name, SizeKey key, float w,
-                                           float h) {
-  // Ask for a size whose fit (SDL_image keeps the aspect) covers w × h in both directions.
-  float wantW = w, wantH = h;
-  if (s.aspect > 0) {
-    wantW = std::max(w, h * s.aspect);
-    wantH = std::max(h, w / s.aspect);
+const SvgTextures::Texture* SvgTextures::get(std::string_view name, float w, float h) {
+  Decision d = decide(name, w, h);
+  if (d.job) {
+    std::vector<Job> jobs{*d.job};
+    run(jobs);
+    d = decide(name, w, h);
   }
-  float shrink = std::min(1.f, kMaxSide / std::max(wantW, wantH));
-  int reqW = std::max(1, static_cast<int>(std::ceil(wantW * shrink)));
-  int reqH = std::max(1, static_cast<int>(std::ceil(wantH * shrink)));
+  return d.ready ? &d.ready->tex : nullptr;
+}
 
-  SDL_RWops* rw = SDL_RWFromConstMem(s.svg.data(), static_cast<int>(s.svg.size()));
-  SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, reqW, reqH) : nullptr;
-  if (rw) SDL_RWclose(rw);
-  ++rasterCount_;
+void SvgTextures::prepare(const std::vector<Want>& draws) {
+  std::vector<Job> jobs;
+  for (const Want& want : draws) {
+    Decision d = decide(want.name, want.w, want.h);
+    if (!d.job) continue;
+    bool known = std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) {
+      return j.name == d.job->name && j.key == d.job->key;
+    });
+    if (!known) jobs.push_back(std::move(*d.job));
+  }
+  if (!jobs.empty()) run(jobs);
+}
+
+void SvgTextures::run(std::vector<Job>& jobs) {
+  // One request per job: a size whose fit (SDL_image keeps the aspect) covers w × h.
+  struct Work {
+    RasterPlan plan;
+    std::vector<SDL_Surface*> pieces;
+  };
+  std::vector<Work> work(jobs.size());
+  struct Piece {
+    std::size_t job, index;
+  };
+  std::vector<Piece> pieces;
+  for (std::size_t j = 0; j < jobs.size(); ++j) {
+    Sprite& s = sprite(jobs[j].name);
+    float wantW = jobs[j].w, wantH = jobs[j].h;
+    if (s.aspect > 0) {
+      wantW = std::max(jobs[j].w, jobs[j].h * s.aspect);
+      wantH = std::max(jobs[j].h, jobs[j].w / s.aspect);
+    }
+    float shrink = std::min(1.f, kMaxSide / std::max(wantW, wantH));
+    int reqW = std::max(1, static_cast<int>(std::ceil(wantW * shrink)));
+    int reqH = std::max(1, static_cast<int>(std::ceil(wantH * shrink)));
+    work[j].plan = planRaster(s.svg, reqW, reqH, threads_ > 1 ? 2 * threads_ : 1);
+    work[j].pieces.assign(work[j].plan.pieces(), nullptr);
+    for (std::size_t i = 0; i < work[j].plan.pieces(); ++i) pieces.push_back({j, i});
+  }
+  // Largest first, so the long ones do not start last.
+  std::stable_sort(pieces.begin(), pieces.end(), [&](const Piece& a, const Piece& b) {
+    auto area = [&](const Piece& p) {
+      const RasterPlan& plan = work[p.job].plan;
+      return plan.bands.empty()
+                 ? static_cast<long>(plan.width) * plan.height
+                 : static_cast<long>(plan.width) * (plan.rows[p.index + 1] - plan.rows[p.index]);
+    };
+    return area(a) > area(b);
+  });
+  runParallel(pieces.size(), threads_, [&](std::size_t k) {
+    const Piece& p = pieces[k];
+    work[p.job].pieces[p.index] = rasterisePiece(work[p.job].plan, p.index);
+  });
+  rasterCount_ += jobs.size();
+  // Joined and put in the renderer's own pixel format on the threads too, so that making
+  // the texture is a plain copy.
+  std::vector<SDL_Surface*> done(jobs.size(), nullptr);
+  runParallel(jobs.size(), threads_, [&](std::size_t j) {
+    done[j] = joinPieces(work[j].plan, work[j].pieces);
+    if (done[j] && textureFormat_ && done[j]->format->format != textureFormat_) {
+      SDL_Surface* converted = SDL_ConvertSurfaceFormat(done[j], textureFormat_, 0);
+      if (converted) {
+        SDL_FreeSurface(done[j]);
+        done[j] = converted;
+      }
+    }
+  });
+  for (std::size_t j = 0; j < jobs.size(); ++j) keep(sprite(jobs[j].name), jobs[j], done[j]);
+}
+
+SvgTextures::Entry* SvgTextures::keep(Sprite& s, const Job& job, SDL_Surface* surface) {
   if (!surface || surface->w <= 0 || surface->h <= 0) {
     if (surface) SDL_FreeSurface(surface);
-    log::error("cannot rasterise sprite '" + std::string(name) + "': " + SDL_GetError());
+    log::error("cannot rasterise sprite '" + job.name + "': " + SDL_GetError());
     s.svg = art::missingSpriteSvg();
     s.aspect = 1;
-    rw = SDL_RWFromConstMem(s.svg.data(), static_cast<int>(s.svg.size()));
-    surface = IMG_LoadSizedSVG_RW(rw, reqW, reqH);
-    SDL_RWclose(rw);
-    if (!surface) return &s.sizes[key];
+    surface = rasteriseSvg(s.svg, job.key.w, job.key.h, 1);
+    if (!surface) return &s.sizes[job.key];
   }
-  bool firstLook = s.aspect <= 0;
-  s.aspect = static_cast<float>(surface->w) / surface->h;
-  if (firstLook && (surface->w + 1 < w || surface->h + 1 < h)) {
-    // The sprite's shape is known now: make the covering size instead.
-    SDL_FreeSurface(surface);
-    return rasterise(s, name, key, w, h);
+  if (s.aspect <= 0) {
+    // The sprite's shape is known now: make the covering size if this one falls short.
+    s.aspect = static_cast<float>(surface->w) / surface->h;
+    if (surface->w + 1 < job.w || surface->h + 1 < job.h) {
+      SDL_FreeSurface(surface);
+      std::vector<Job> again{job};
+      run(again);
+      return &s.sizes[job.key];
+    }
   }
-  Entry& e = s.sizes[key];
+  Entry& e = s.sizes[job.key];
   release(e);
   e.tex.texture = SDL_CreateTextureFromSurface(renderer_, surface);
   e.tex.w = surface->w;
@@ -153,9 +233,9 @@ SvgTextures::Entry* SvgTextures::rasterise(Sprite& s, std::string_view name, Siz
     SDL_SetTextureBlendMode(e.tex.texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(e.tex.texture, SDL_ScaleModeLinear);
   } else {
-    log::error("cannot make a texture for sprite '" + std::string(name) + "': " + SDL_GetError());
+    log::error("cannot make a texture for sprite '" + job.name + "': " + SDL_GetError());
   }
-  s.wanted.erase(key);
+  s.wanted.erase(job.key);
   return &e;
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -17,6 +18,7 @@
 #include "engine/device/content.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace hw {
@@ -47,6 +49,13 @@ class SvgTextures {
   // A texture to draw the sprite at w × h pixels, or null when w or h is below one pixel.
   // An unknown sprite is logged once and drawn as the "missing sprite" art.
   const Texture* get(std::string_view name, float w, float h);
+  // Makes at once, on worker threads, every texture get() would rasterise for these draws
+  // (name, w, h) this frame; get() then finds them ready.
+  struct Want {
+    std::string_view name;
+    float w, h;
+  };
+  void prepare(const std::vector<Want>& draws);
   // The sprite's width:height (0 when it draws nothing).
   float aspect(std::string_view name);
   // Advances the frame counter and frees what has not been used for a while.
@@ -75,8 +84,22 @@ class SvgTextures {
     std::map<SizeKey, Wanted> wanted;
   };
 
+  // A texture to make: for drawing at `key` (1:1), covering w × h.
+  struct Job {
+    std::string name;
+    SizeKey key;
+    float w, h;
+  };
+  struct Decision {
+    Entry* ready = nullptr;
+    std::optional<Job> job;
+  };
+  // What get() does, without making anything: a cached texture, or the one to make.
+  Decision decide(std::string_view name, float w, float h);
   Sprite& sprite(std::string_view name);
-  Entry* rasterise(Sprite& s, std::string_view name, SizeKey key, float w, float h);
+  // Makes the jobs' textures, bands of large ones and small ones side by side on threads.
+  void run(std::vector<Job>& jobs);
+  Entry* keep(Sprite& s, const Job& job, SDL_Surface* surface);
   static void release(Entry& e);
 
   SDL_Renderer* renderer_;
@@ -84,6 +107,8 @@ class SvgTextures {
   std::unordered_map<std::string, Sprite> sprites_;
   std::uint64_t frame_ = 0;
   std::uint64_t rasterCount_ = 0;
+  int threads_ = 1;                  // for rasterising side by side and in bands
+  std::uint32_t textureFormat_ = 0;  // the renderer's own format with alpha (0: unknown)
 };
 
 }  // namespace hw
