@@ -109,7 +109,7 @@ void World::commitScene(int index, std::string name) {
   }
   for (Object* r : old) destroyObjectTree(r, true);
   collectGarbage();
-  for (auto& s : systems_) s->sceneUnloaded(*this);
+  forEachSystem(&System::sceneUnloaded);
   sceneIndex_ = index;
   sceneName_ = std::move(name);
   log::info("scene loaded: " + std::to_string(index) + " " + sceneName_);
@@ -122,7 +122,7 @@ void World::unloadScene() {
     if (!isPersistent(r)) old.push_back(r);
   for (Object* r : old) destroyObjectTree(r, true);
   collectGarbage();
-  for (auto& s : systems_) s->sceneUnloaded(*this);
+  forEachSystem(&System::sceneUnloaded);
 }
 
 void World::dontDestroyOnLoad(Object* object) {
@@ -342,6 +342,11 @@ void World::runRoutines() {
       routines_.end());
 }
 
+void World::forEachSystem(void (System::*hook)(World&)) {
+  // By index: a system may be added (found on first use) while the others run.
+  for (std::size_t i = 0; i < systems_.size(); ++i) (systems_[i].get()->*hook)(*this);
+}
+
 void World::frame(float realDeltaSeconds) {
   if (pendingScene_) {
     int index = *pendingScene_;
@@ -357,14 +362,14 @@ void World::frame(float realDeltaSeconds) {
   time_.time += time_.deltaTime;
   ++time_.frameCount;
 
-  for (auto& s : systems_) s->preUpdate(*this);
+  forEachSystem(&System::preUpdate);
   startPending();
   updateComponents();
-  for (auto& s : systems_) s->postUpdate(*this);
+  forEachSystem(&System::postUpdate);
   runInvocations();
   runRoutines();
-  for (auto& s : systems_) s->contacts(*this);
-  for (auto& s : systems_) s->render(*this);
+  forEachSystem(&System::contacts);
+  forEachSystem(&System::render);
   destroyMarked();
   collectGarbage();
 }

@@ -171,6 +171,7 @@ class World {
   void destroyObjectTree(Object* object, bool runHooks);
   void destroyComponent(Component* c, bool runHooks);
   void collectGarbage();
+  void forEachSystem(void (System::*hook)(World&));
 
   std::vector<std::unique_ptr<Object>> objects_;
   std::vector<Object*> roots_;
