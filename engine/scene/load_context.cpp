@@ -36,19 +36,22 @@ void LoadContext::error(int line, std::string message) {
 }
 
 void LoadContext::defer(int line, std::function<void(LoadContext&)> fixup) {
-  deferred_.push_back({line, object, component, field, std::move(fixup)});
+  deferred_.push_back({file, line, object, component, field, std::move(fixup)});
 }
 
 void LoadContext::runDeferred() {
   auto list = std::move(deferred_);
   deferred_.clear();
+  const std::string ownFile = file;
   for (auto& d : list) {
+    file = d.file;  // a template's fix-ups report in the file that holds the template
     object = d.object;
     component = d.component;
     field = d.field;
     currentLine = d.line;
     d.fixup(*this);
   }
+  file = ownFile;
   object = nullptr;
   component.clear();
   field.clear();

@@ -42,7 +42,8 @@ class LoadContext {
   void error(int line, std::string message);
   bool failed() const { return !errors.empty(); }
 
-  // Runs `fixup` after every object of the scene exists, with object/component/field as now.
+  // Runs `fixup` after every object of the scene exists, with file/object/component/field as
+  // now.
   void defer(int line, std::function<void(LoadContext&)> fixup);
   void runDeferred();
   // Keeps replaced storage alive until the load ends: fix-ups deferred into a template's list
@@ -57,6 +58,7 @@ class LoadContext {
 
  private:
   struct Deferred {
+    std::string file;
     int line;
     Object* object;
     std::string component, field;

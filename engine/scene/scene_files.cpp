@@ -1,7 +1,9 @@
-// The scene-file loader: parsing (yaml-cpp), templates, objects, components and fields.
+// The scene-file loader: parsing (libyaml), templates, objects, components and fields.
 //
 // Sections: build list · object nodes · component nodes · templates and includes · check.
 #include "engine/scene/scene_files.h"
+
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -54,16 +56,17 @@ class Builder {
         continue;
       }
       includes_.push_back(std::make_unique<DataNode>(std::move(*root)));
-      readTemplates((*includes_.back())["templates"]);
+      readTemplates((*includes_.back())["templates"], "scenes/" + file);
     }
   }
 
-  void readTemplates(const DataNode& map) {
+  // `file` holds the map: errors inside a template are reported there, with its lines.
+  void readTemplates(const DataNode& map, const std::string& file) {
     if (!map.IsMap()) {
       ctx_.error(map, "templates expects a map of name: object");
       return;
     }
-    for (auto& [name, node] : map.entries()) templates_[name.Scalar()] = &node;
+    for (auto& [name, node] : map.entries()) templates_[name.Scalar()] = {&node, file};
   }
 
   Object* build(const DataNode& node, Object* parent, int depth = 0) {
@@ -88,7 +91,9 @@ class Builder {
         ctx_.error(t, "template '" + name + "' nests too deep (does it use itself?)");
         return nullptr;
       }
-      o = build(*it->second, parent, depth + 1);
+      std::string here = std::exchange(ctx_.file, it->second.file);
+      o = build(*it->second.node, parent, depth + 1);
+      ctx_.file = std::move(here);
       if (!o) return nullptr;
       overlay = true;
     } else {
@@ -229,7 +234,11 @@ class Builder {
   World& world_;
   LoadContext& ctx_;
   const Content& content_;
-  std::map<std::string, const DataNode*> templates_;
+  struct Template {
+    const DataNode* node;
+    std::string file;
+  };
+  std::map<std::string, Template> templates_;
   std::vector<std::unique_ptr<DataNode>> includes_;  // keeps included templates alive
 };
 
@@ -294,7 +303,7 @@ std::vector<LoadError> SceneFiles::instantiate(World& world, const std::string& 
     } else if (key == "include") {
       builder.readIncludes(v);
     } else if (key == "templates") {
-      builder.readTemplates(v);
+      builder.readTemplates(v, file);
     } else if (key != "objects") {
       ctx.error(k, "unknown key '" + key + "' (name, include, templates, objects)");
     }
