@@ -188,6 +188,24 @@ SDL_Surface* rasterisePiece(const RasterPlan& plan, std::size_t i) {
   return rasteriseWhole(plan.bands[i], plan.width, 1 << 20);
 }
 
+bool writeBand(const RasterPlan& plan, std::size_t i, const SDL_Surface* p, void* pixels, int pitch,
+               std::uint32_t format) {
+  if (plan.bands.empty() || !p || i + 1 >= plan.rows.size()) return false;
+  int top = std::max(0, plan.rows[i] - kOverlapRows);
+  int width = std::min(p->w, plan.width);
+  for (int y = plan.rows[i]; y < plan.rows[i + 1]; ++y) {
+    // A band a row short (rounding) repeats its last row rather than leave a gap.
+    int from = std::min(y - top, p->h - 1);
+    if (SDL_ConvertPixels(
+            width, 1, p->format->format,
+            static_cast<const char*>(p->pixels) + static_cast<std::ptrdiff_t>(from) * p->pitch,
+            p->pitch, format, static_cast<char*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch,
+            pitch) != 0)
+      return false;
+  }
+  return true;
+}
+
 SDL_Surface* joinPieces(const RasterPlan& plan, std::vector<SDL_Surface*>& pieces) {
   SDL_Surface* out = nullptr;
   bool complete = pieces.size() == plan.pieces() &&
@@ -198,19 +216,11 @@ SDL_Surface* joinPieces(const RasterPlan& plan, std::vector<SDL_Surface*>& piece
   } else if (complete) {
     out =
         SDL_CreateRGBSurfaceWithFormat(0, pieces[0]->w, plan.height, 32, pieces[0]->format->format);
-    for (std::size_t i = 0; out && i < pieces.size(); ++i) {
-      SDL_Surface* p = pieces[i];
-      int copyW = std::min(p->w, out->w) * 4;
-      int top = std::max(0, plan.rows[i] - kOverlapRows);
-      for (int y = plan.rows[i]; y < plan.rows[i + 1]; ++y) {
-        // A band a row short (rounding) repeats its last row rather than leave a gap.
-        int from = std::min(y - top, p->h - 1);
-        std::memcpy(
-            static_cast<char*>(out->pixels) + static_cast<std::ptrdiff_t>(y) * out->pitch,
-            static_cast<const char*>(p->pixels) + static_cast<std::ptrdiff_t>(from) * p->pitch,
-            static_cast<std::size_t>(copyW));
+    for (std::size_t i = 0; out && i < pieces.size(); ++i)
+      if (!writeBand(plan, i, pieces[i], out->pixels, out->pitch, out->format->format)) {
+        SDL_FreeSurface(out);
+        out = nullptr;
       }
-    }
   }
   for (SDL_Surface*& p : pieces)
     if (p) SDL_FreeSurface(p);

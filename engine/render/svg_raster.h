@@ -4,6 +4,7 @@
 // nanosvg computes coverage row by row, so the bands join without seams.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -42,6 +43,10 @@ struct RasterPlan {
 RasterPlan planRaster(const std::string& svg, int width, int height, int maxBands);
 // Piece i of the plan (thread-safe); null on failure.
 SDL_Surface* rasterisePiece(const RasterPlan& plan, std::size_t i);
+// Writes band i's rows of the picture from its piece into `pixels` (the whole picture,
+// `pitch` bytes a row, in `format`), converting as it goes. False when it cannot.
+bool writeBand(const RasterPlan& plan, std::size_t i, const SDL_Surface* piece, void* pixels,
+               int pitch, std::uint32_t format);
 // The picture from its pieces (which it frees); null when a piece is missing.
 SDL_Surface* joinPieces(const RasterPlan& plan, std::vector<SDL_Surface*>& pieces);
 

@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <thread>
 
@@ -152,6 +153,12 @@ void SvgTextures::run(std::vector<Job>& jobs) {
   struct Work {
     RasterPlan plan;
     std::vector<SDL_Surface*> pieces;
+    // Bands go straight into a locked texture (no joined copy, no converted copy: a
+    // full-screen background would otherwise be held four times over at once).
+    SDL_Texture* streamed = nullptr;
+    void* pixels = nullptr;
+    int pitch = 0;
+    std::atomic<bool> failed{false};
   };
   std::vector<Work> work(jobs.size());
   struct Piece {
@@ -171,6 +178,15 @@ void SvgTextures::run(std::vector<Job>& jobs) {
     work[j].plan = planRaster(s.svg, reqW, reqH, threads_ > 1 ? 2 * threads_ : 1);
     work[j].pieces.assign(work[j].plan.pieces(), nullptr);
     for (std::size_t i = 0; i < work[j].plan.pieces(); ++i) pieces.push_back({j, i});
+    Work& w = work[j];
+    if (!w.plan.bands.empty() && textureFormat_) {
+      w.streamed = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STREAMING,
+                                     w.plan.width, w.plan.height);
+      if (w.streamed && SDL_LockTexture(w.streamed, nullptr, &w.pixels, &w.pitch) != 0) {
+        SDL_DestroyTexture(w.streamed);
+        w.streamed = nullptr;
+      }
+    }
   }
   // Largest first, so the long ones do not start last.
   std::stable_sort(pieces.begin(), pieces.end(), [&](const Piece& a, const Piece& b) {
@@ -184,13 +200,33 @@ void SvgTextures::run(std::vector<Job>& jobs) {
   });
   runParallel(pieces.size(), threads_, [&](std::size_t k) {
     const Piece& p = pieces[k];
-    work[p.job].pieces[p.index] = rasterisePiece(work[p.job].plan, p.index);
+    Work& w = work[p.job];
+    SDL_Surface* piece = rasterisePiece(w.plan, p.index);
+    if (!w.streamed) {
+      w.pieces[p.index] = piece;
+      return;
+    }
+    if (!writeBand(w.plan, p.index, piece, w.pixels, w.pitch, textureFormat_)) w.failed = true;
+    if (piece) SDL_FreeSurface(piece);
   });
   rasterCount_ += jobs.size();
+  for (std::size_t j = 0; j < jobs.size(); ++j) {
+    Work& w = work[j];
+    if (!w.streamed) continue;
+    SDL_UnlockTexture(w.streamed);
+    if (w.failed) {
+      // Drawn again the plain way below.
+      SDL_DestroyTexture(w.streamed);
+      w.streamed = nullptr;
+      w.plan = planRaster(sprite(jobs[j].name).svg, w.plan.width, w.plan.height, 1);
+      w.pieces.assign(1, rasterisePiece(w.plan, 0));
+    }
+  }
   // Joined and put in the renderer's own pixel format on the threads too, so that making
   // the texture is a plain copy.
   std::vector<SDL_Surface*> done(jobs.size(), nullptr);
   runParallel(jobs.size(), threads_, [&](std::size_t j) {
+    if (work[j].streamed) return;
     done[j] = joinPieces(work[j].plan, work[j].pieces);
     if (done[j] && textureFormat_ && done[j]->format->format != textureFormat_) {
       SDL_Surface* converted = SDL_ConvertSurfaceFormat(done[j], textureFormat_, 0);
@@ -200,7 +236,13 @@ void SvgTextures::run(std::vector<Job>& jobs) {
       }
     }
   });
-  for (std::size_t j = 0; j < jobs.size(); ++j) keep(sprite(jobs[j].name), jobs[j], done[j]);
+  for (std::size_t j = 0; j < jobs.size(); ++j) {
+    if (work[j].streamed)
+      store(sprite(jobs[j].name), jobs[j], work[j].streamed, work[j].plan.width,
+            work[j].plan.height);
+    else
+      keep(sprite(jobs[j].name), jobs[j], done[j]);
+  }
 }
 
 SvgTextures::Entry* SvgTextures::keep(Sprite& s, const Job& job, SDL_Surface* surface) {
@@ -222,13 +264,20 @@ SvgTextures::Entry* SvgTextures::keep(Sprite& s, const Job& job, SDL_Surface* su
       return &s.sizes[job.key];
     }
   }
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+  int w = surface->w, h = surface->h;
+  SDL_FreeSurface(surface);
+  return store(s, job, texture, w, h);
+}
+
+SvgTextures::Entry* SvgTextures::store(Sprite& s, const Job& job, SDL_Texture* texture, int w,
+                                       int h) {
   Entry& e = s.sizes[job.key];
   release(e);
-  e.tex.texture = SDL_CreateTextureFromSurface(renderer_, surface);
-  e.tex.w = surface->w;
-  e.tex.h = surface->h;
+  e.tex.texture = texture;
+  e.tex.w = w;
+  e.tex.h = h;
   e.lastUsed = frame_;
-  SDL_FreeSurface(surface);
   if (e.tex.texture) {
     SDL_SetTextureBlendMode(e.tex.texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(e.tex.texture, SDL_ScaleModeLinear);

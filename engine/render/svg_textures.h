@@ -99,7 +99,9 @@ class SvgTextures {
   Sprite& sprite(std::string_view name);
   // Makes the jobs' textures, bands of large ones and small ones side by side on threads.
   void run(std::vector<Job>& jobs);
+  // The job's texture from its picture (freed), or the texture itself.
   Entry* keep(Sprite& s, const Job& job, SDL_Surface* surface);
+  Entry* store(Sprite& s, const Job& job, SDL_Texture* texture, int w, int h);
   static void release(Entry& e);
 
   SDL_Renderer* renderer_;
