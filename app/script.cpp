@@ -2,9 +2,10 @@
 #include "app/script.h"
 
 #include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <stdexcept>
+
+#include "engine/scene/data_node.h"
 
 namespace hw {
 namespace {
@@ -69,8 +70,7 @@ std::vector<Token> tokenize(std::string_view line, std::string& source) {
 
 std::optional<double> toNumber(std::string_view s) {
   double v = 0;
-  auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || ptr != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+  if (!parseNumber(s, v)) return std::nullopt;
   return v;
 }
 

@@ -37,13 +37,6 @@ std::optional<float> noteFrequency(std::string_view name) {
 
 namespace {
 
-bool parseNumber(const std::string& s, double& out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return end == s.c_str() + s.size() && std::isfinite(out);
-}
-
 // Walks one recipe document, collecting every error it finds.
 class RecipeParser {
  public:
@@ -190,9 +183,8 @@ class RecipeParser {
         continue;
       }
       std::string pitch = word.substr(0, colon), length = word.substr(colon + 1);
-      char* end = nullptr;
-      double beats = std::strtod(length.c_str(), &end);
-      if (length.empty() || *end != '\0' || !(beats > 0 && beats <= 64)) {
+      double beats = 0;
+      if (!parseNumber(length, beats) || !(beats > 0 && beats <= 64)) {
         error(n, at, "'" + word + "': the length must be a number of beats above 0, at most 64");
         continue;
       }

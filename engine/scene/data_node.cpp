@@ -3,6 +3,9 @@
 
 #include <yaml.h>
 
+#include <charconv>
+#include <cmath>
+
 #include "engine/scene/load_context.h"
 
 namespace hw {
@@ -55,6 +58,17 @@ DataNode DataNode::map(int line) {
   n.kind_ = Kind::Map;
   n.line_ = line;
   return n;
+}
+
+bool parseNumber(std::string_view text, double& out) {
+  if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+')
+    text.remove_prefix(1);
+  double v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v))
+    return false;
+  out = v;
+  return true;
 }
 
 const DataNode& DataNode::operator[](std::size_t index) const {

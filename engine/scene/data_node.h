@@ -60,6 +60,10 @@ class DataNode {
   std::vector<Entry> entries_;
 };
 
+// Reads a scalar's whole text as a finite decimal number ("12", "-0.5", "+3", "1e-3"), the
+// same under every locale; false for anything else ("nan", "inf", "1e999", "0x10", " 5").
+bool parseNumber(std::string_view text, double& out);
+
 // Parses the first document of `text`. On a syntax error returns nothing and appends an
 // error naming `file` and the line.
 std::optional<DataNode> parseYaml(const std::string& text, const std::string& file,

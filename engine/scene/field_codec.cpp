@@ -2,7 +2,9 @@
 #include "engine/scene/field_codec.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "engine/scene/registry.h"
 
@@ -15,11 +17,11 @@ bool scalar(const DataNode& n, std::string& out) {
   return true;
 }
 
+// A number that a float holds: "1e39" would become infinity (and a NaN or infinite position
+// poisons every transform below it).
 bool parseFloat(const std::string& s, float& out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  double v = std::strtod(s.c_str(), &end);
-  if (end != s.c_str() + s.size()) return false;
+  double v = 0;
+  if (!parseNumber(s, v) || std::abs(v) > std::numeric_limits<float>::max()) return false;
   out = static_cast<float>(v);
   return true;
 }

@@ -1,9 +1,7 @@
 // Number, integer and text values of a settings file, checked for type and range.
 #include "engine/services/settings_reader.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <sstream>
 
 namespace hw {
@@ -45,10 +43,8 @@ bool SettingsReader::number(const DataNode& node, const std::string& where, doub
     return false;
   }
   const std::string& t = node.Scalar();
-  char* end = nullptr;
-  errno = 0;
-  double v = std::strtod(t.c_str(), &end);
-  if (t.empty() || end != t.c_str() + t.size() || errno == ERANGE || std::isnan(v)) {
+  double v = 0;
+  if (!parseNumber(t, v)) {
     fault(node, where, "expected a number, got \"" + t + "\"");
     return false;
   }

@@ -63,6 +63,10 @@ const BrokenCase kCases[] = {
     {"deep nesting", nullptr, "nesting is too deep"},
     {"anchors", "objects:\n  - &a {name: A}\n", "t.yaml:2: anchors (&) are not supported"},
     {"aliases", "objects:\n  - {name: A}\n  - *a\n", "t.yaml:3: "},
+    {"not a finite number", "objects:\n  - name: A\n    position: [nan, 0]\n",
+     "t.yaml:3: A: expected [x, y] or [x, y, z]"},
+    {"a number too large for a float", "objects:\n  - name: A\n    rotation: 1e39\n",
+     "t.yaml:3: A: expected a number"},
     {"quoted null is a text", "objects:\n  - name: A\n    active: \"~\"\n",
      "t.yaml:3: A: expected true or false"},
 };
