@@ -111,6 +111,16 @@ std::optional<DataNode> parseYaml(const std::string& text, const std::string& fi
     if (top.node.IsSequence()) {
       top.node.push(std::move(node));
     } else if (!top.key) {
+      // A repeated key would silently lose one of its values (readers look up the first).
+      if (node.IsScalar())
+        for (const auto& [k, v] : top.node.entries())
+          if (k.IsScalar() && k.Scalar() == node.Scalar()) {
+            failure =
+                LoadError{file, node.line(), "",
+                          "key '" + node.Scalar() + "' appears twice in one map (first on line " +
+                              std::to_string(k.line()) + ")"};
+            break;
+          }
       top.key = std::move(node);
     } else {
       top.node.add(std::move(*top.key), std::move(node));

@@ -1,5 +1,6 @@
 // A parsed YAML document as a small tree of maps, lists and scalars, each with its line.
-// Parsing uses libyaml (fast, fuzzed upstream); anchors and aliases are refused.
+// Parsing uses libyaml (fast, fuzzed upstream); anchors, aliases and a key repeated in one map
+// are refused.
 #pragma once
 
 #include <optional>

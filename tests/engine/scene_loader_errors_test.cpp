@@ -67,6 +67,8 @@ const BrokenCase kCases[] = {
      "t.yaml:3: A: expected [x, y] or [x, y, z]"},
     {"a number too large for a float", "objects:\n  - name: A\n    rotation: 1e39\n",
      "t.yaml:3: A: expected a number"},
+    {"repeated key", "objects:\n  - name: A\n    position: [1, 2]\n    position: [3, 4]\n",
+     "t.yaml:4: key 'position' appears twice in one map (first on line 3)"},
     {"quoted null is a text", "objects:\n  - name: A\n    active: \"~\"\n",
      "t.yaml:3: A: expected true or false"},
 };
