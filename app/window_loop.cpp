@@ -97,8 +97,10 @@ bool WindowLoop::open() {
                                        /*vsync=*/true);
   if (!backend) return false;
   vsync_ = backend->presentsWithVsync();
-  // Only an accelerated renderer loses its presented pixels; keep a copy for --screenshot.
-  backend->keepLastFrame(!options_.screenshot.empty() && !backend->isSoftware());
+  // Only an accelerated renderer loses its presented pixels; keep a copy for --screenshot
+  // and the script's screenshot steps.
+  bool screenshots = !options_.screenshot.empty() || !options_.script.empty();
+  backend->keepLastFrame(screenshots && !backend->isSoftware());
   render_ = world_.system<RenderSystem>();
   if (!render_) {
     log::error("cannot draw: no render system");
