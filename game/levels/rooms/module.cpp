@@ -3,6 +3,10 @@
 #include "game/game_module.h"
 #include "game/levels/rooms/bedroom_collision.h"
 #include "game/levels/rooms/bedroom_manager.h"
+#include "game/levels/rooms/house_collision.h"
+#include "game/levels/rooms/house_manager.h"
+#include "game/levels/rooms/kitchen_collision.h"
+#include "game/levels/rooms/kitchen_manager.h"
 #include "game/levels/rooms/living_collision.h"
 #include "game/levels/rooms/living_manager.h"
 
@@ -13,6 +17,10 @@ void registerRoomComponents(Registry& r) {
   registerBedroomCollision(r);
   registerLivingManager(r);
   registerLivingCollision(r);
+  registerHouseManager(r);
+  registerHouseCollision(r);
+  registerKitchenManager(r);
+  registerKitchenCollision(r);
 }
 
 }  // namespace hw

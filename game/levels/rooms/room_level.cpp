@@ -22,15 +22,15 @@ constexpr int kLoadingScene = 1;
 // The rate prompt counts every event name alike; this one marks a level begun.
 constexpr std::string_view kLevelStartEvent = "LevelStart";
 
-void setInteractable(Object& slot, bool interactable) {
-  if (Button* button = slot.getComponent<Button>()) button->interactable = interactable;
-}
-
 bool contains(const std::string& name, std::string_view word) {
   return name.find(word) != std::string::npos;
 }
 
 }  // namespace
+
+void setInteractable(Object& slot, bool interactable) {
+  if (Button* button = slot.getComponent<Button>()) button->interactable = interactable;
+}
 
 void logContact(const Collider& entering) {
   log::info("check : " + entering.object().name());

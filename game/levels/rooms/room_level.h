@@ -65,6 +65,9 @@ void applyNameRules(Object& target, Object& item, bool isIndicator, std::span<co
 // The step counter: adds one; when it equals `threshold` sets it back to 0 and returns true.
 bool countStep(int& counter, int threshold);
 
+// Switches the Button on a tray slot or step button, if it has one.
+void setInteractable(Object& slot, bool interactable);
+
 // Stops the looping hint of a tray slot or step button (its tween runner), if it has one.
 void stopHint(Object& slot);
 
