@@ -66,8 +66,16 @@ int runGame(const RunOptions& options) {
   // A script that does not parse is a bad request: nothing runs (exit 2, as a bad option).
   auto script = startScript(runtime, options.script, options.headless);
   if (!options.script.empty() && !script) return 2;
-  if (!options.headless) return runWindowed(runtime, options);
   World& world = runtime.world();
+  // A script that the run ended before its last step fails the run, windowed or headless.
+  auto scriptVerdict = [&](int code) {
+    if (script && !script->finished() && !script->failed()) {
+      log::error(script->pending() + ": the run ended before this step");
+      return 1;
+    }
+    return code;
+  };
+  if (!options.headless) return scriptVerdict(runWindowed(runtime, options));
   if (!options.screenshot.empty() && !startHeadlessPictures(world)) return 1;
   // The first scene must load; a later failed load only keeps the scene, as in play.
   runtime.frame();
@@ -80,11 +88,7 @@ int runGame(const RunOptions& options) {
     if (world.quitRequested()) break;
     runtime.frame();
   }
-  int code = world.quitRequested().value_or(0);
-  if (script && !script->finished() && !script->failed()) {
-    log::error(script->pending() + ": the run ended before this step");
-    code = 1;
-  }
+  int code = scriptVerdict(world.quitRequested().value_or(0));
   if (!options.screenshot.empty() && !writeLastFrame(world, options.screenshot) && code == 0)
     code = 1;
   return code;
