@@ -174,39 +174,35 @@ void SimulatedAdsNetwork::completeLoad(AdObject& ad, const LoadRecord& record) {
   if (auto* r = dynamic_cast<RewardedAd*>(&ad)) r->onAdLoaded.emit();
 }
 
-void SimulatedAdsNetwork::loadRewardedInterstitialAd(
-    std::string unitId, const AdRequest& request, RewardedInterstitialAd::LoadCallback callback) {
-  auto ad = make<RewardedInterstitialAd>(std::move(unitId));
+template <class T>
+void SimulatedAdsNetwork::loadWithCallback(AdFormat format, std::string unitId,
+                                           const AdRequest& request,
+                                           typename T::LoadCallback callback) {
+  auto ad = make<T>(std::move(unitId));
   setState(*ad, AdState::Loading);
-  LoadRecord record = decide(AdFormat::RewardedInterstitial, ad->adUnitId(), request);
-  schedule(record.completesAt, ad.get(), ad, [ad, record, callback = std::move(callback)] {
+  LoadRecord record = decide(format, ad->adUnitId(), request);
+  schedule(record.completesAt, ad.get(), ad, [ad, format, record, callback = std::move(callback)] {
     if (record.outcome != LoadOutcome::Fill) {
       setState(*ad, AdState::Failed);
       if (callback) callback(nullptr, errorOf(record.outcome));
       return;
     }
-    setCreative(*ad, testCreative(AdFormat::RewardedInterstitial, record.pick));
+    setCreative(*ad, testCreative(format, record.pick));
     setState(*ad, AdState::Loaded);
     if (callback) callback(ad, std::nullopt);
   });
 }
 
+void SimulatedAdsNetwork::loadRewardedInterstitialAd(
+    std::string unitId, const AdRequest& request, RewardedInterstitialAd::LoadCallback callback) {
+  loadWithCallback<RewardedInterstitialAd>(AdFormat::RewardedInterstitial, std::move(unitId),
+                                           request, std::move(callback));
+}
+
 void SimulatedAdsNetwork::loadAppOpenAd(std::string unitId, ScreenOrientation,
                                         const AdRequest& request,
                                         AppOpenAd::LoadCallback callback) {
-  auto ad = make<AppOpenAd>(std::move(unitId));
-  setState(*ad, AdState::Loading);
-  LoadRecord record = decide(AdFormat::AppOpen, ad->adUnitId(), request);
-  schedule(record.completesAt, ad.get(), ad, [ad, record, callback = std::move(callback)] {
-    if (record.outcome != LoadOutcome::Fill) {
-      setState(*ad, AdState::Failed);
-      if (callback) callback(nullptr, errorOf(record.outcome));
-      return;
-    }
-    setCreative(*ad, testCreative(AdFormat::AppOpen, record.pick));
-    setState(*ad, AdState::Loaded);
-    if (callback) callback(ad, std::nullopt);
-  });
+  loadWithCallback<AppOpenAd>(AdFormat::AppOpen, std::move(unitId), request, std::move(callback));
 }
 
 // ---- Shows and closes

@@ -136,8 +136,11 @@ class SimulatedAdsNetwork : public AdsSdk {
   void schedule(double due, const AdObject* ad, std::shared_ptr<AdObject> keep,
                 std::function<void()> fire);
   void cancel(const AdObject* ad);
-  AdCreative nextCreative(AdFormat format);
   void completeLoad(AdObject& ad, const LoadRecord& record);
+  // The loads that answer through a callback (rewarded interstitial, app open).
+  template <class T>
+  void loadWithCallback(AdFormat format, std::string unitId, const AdRequest& request,
+                        typename T::LoadCallback callback);
   void failShow(AdObject& ad, AdError error);
   void presented(AdObject& ad);
   void openPage(const std::string& url);
