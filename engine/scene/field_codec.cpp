@@ -221,24 +221,27 @@ void readMethodCall(const DataNode& n, MethodCall& out, LoadContext& ctx) {
   });
 }
 
-void readSprite(const DataNode& n, SpriteRef& out, LoadContext& ctx) {
+namespace {
+
+// Reads an asset's name (null clears it); true when a name is set that the content lacks.
+bool readAssetName(const DataNode& n, std::string& name, const char* kind, LoadContext& ctx) {
   if (n.IsNull()) {
-    out = {};
-    return;
+    name.clear();
+    return false;
   }
-  if (!readString(n, out.name, ctx)) return;
-  if (ctx.assetExists && !ctx.assetExists("sprite", out.name))
+  if (!readString(n, name, ctx)) return false;
+  return ctx.assetExists && !ctx.assetExists(kind, name);
+}
+
+}  // namespace
+
+void readSprite(const DataNode& n, SpriteRef& out, LoadContext& ctx) {
+  if (readAssetName(n, out.name, "sprite", ctx))
     ctx.error(n, "no sprite '" + out.name + "' (assets/sprites/" + out.name + ".svg)");
 }
 
 void readClip(const DataNode& n, ClipRef& out, LoadContext& ctx) {
-  if (n.IsNull()) {
-    out = {};
-    return;
-  }
-  if (!readString(n, out.name, ctx)) return;
-  if (ctx.assetExists && !ctx.assetExists("sound", out.name))
-    ctx.error(n, "no sound '" + out.name + "'");
+  if (readAssetName(n, out.name, "sound", ctx)) ctx.error(n, "no sound '" + out.name + "'");
 }
 
 std::string describeEnumChoices(const std::vector<std::string>& names) {
