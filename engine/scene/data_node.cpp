@@ -30,34 +30,25 @@ int lineOfEvent(const yaml_event_t& e) {
 
 }  // namespace
 
+DataNode::DataNode(Kind kind, int line) : kind_(kind), line_(line) {}
+
 DataNode DataNode::scalar(std::string text, int line, bool quoted) {
-  DataNode n;
-  n.kind_ = Kind::Scalar;
+  DataNode n(Kind::Scalar, line);
   n.text_ = std::move(text);
-  n.line_ = line;
   n.quoted_ = quoted;
   return n;
 }
 
 DataNode DataNode::null(int line) {
-  DataNode n;
-  n.kind_ = Kind::Null;
-  n.line_ = line;
-  return n;
+  return DataNode(Kind::Null, line);
 }
 
 DataNode DataNode::sequence(int line) {
-  DataNode n;
-  n.kind_ = Kind::Sequence;
-  n.line_ = line;
-  return n;
+  return DataNode(Kind::Sequence, line);
 }
 
 DataNode DataNode::map(int line) {
-  DataNode n;
-  n.kind_ = Kind::Map;
-  n.line_ = line;
-  return n;
+  return DataNode(Kind::Map, line);
 }
 
 bool parseNumber(std::string_view text, double& out) {

@@ -53,6 +53,7 @@ class DataNode {
   std::vector<Entry>& entriesForBuilding() { return entries_; }
 
  private:
+  DataNode(Kind kind, int line);
   Kind kind_ = Kind::Undefined;
   int line_ = 0;
   bool quoted_ = false;
