@@ -78,24 +78,17 @@ Mesh rectMesh(Rect local, bool flipX, bool flipY) {
 Mesh filledMesh(Rect r, FillMethod method, int origin, bool clockwise, float amount) {
   amount = amount > 0 ? std::min(amount, 1.f) : 0;
   if (amount == 0 || r.empty()) return {};
+  if (method == FillMethod::Radial360) return radialMesh(r, origin, clockwise, amount);
+  // Horizontal or vertical: the shown part grows from one edge along that axis (origin 1:
+  // from the right or top edge).
+  float Vec2::*axis = method == FillMethod::Horizontal ? &Vec2::x : &Vec2::y;
+  const float length = (r.max.*axis - r.min.*axis) * amount;
   Rect shown = r;
-  switch (method) {
-    case FillMethod::Horizontal:
-      if (origin == 1)
-        shown.min.x = r.max.x - r.width() * amount;
-      else
-        shown.max.x = r.min.x + r.width() * amount;
-      return quad(shown, r);
-    case FillMethod::Vertical:
-      if (origin == 1)
-        shown.min.y = r.max.y - r.height() * amount;
-      else
-        shown.max.y = r.min.y + r.height() * amount;
-      return quad(shown, r);
-    case FillMethod::Radial360:
-      return radialMesh(r, origin, clockwise, amount);
-  }
-  return {};
+  if (origin == 1)
+    shown.min.*axis = r.max.*axis - length;
+  else
+    shown.max.*axis = r.min.*axis + length;
+  return quad(shown, r);
 }
 
 Rect fitAspect(Rect r, float aspect) {
