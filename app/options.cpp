@@ -34,6 +34,17 @@ std::optional<int> parseOptions(int argc, char** argv, RunOptions& out) {
   app.add_flag("--offline", out.offline, "network reachability starts as not reachable");
   app.add_option("--seed", out.seed, "seed of every random choice");
   app.add_option("--screenshot", out.screenshot, "write a PNG of the last frame");
+  std::string screen;
+  app.add_option("--screen", screen,
+                 "screen size in pixels, WIDTHxHEIGHT (window and headless; default 1280x720)")
+      ->check([](const std::string& s) -> std::string {
+        int w = 0, h = 0;
+        char x = 0;
+        if (std::sscanf(s.c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 160 || h < 120 ||
+            w > 8192 || h > 8192)
+          return "expected WIDTHxHEIGHT between 160x120 and 8192x8192";
+        return {};
+      });
   app.add_flag("--check-scenes", out.checkScenes,
                "load and validate every scene of the build list; exit 1 on any error");
   try {
@@ -45,6 +56,10 @@ std::optional<int> parseOptions(int argc, char** argv, RunOptions& out) {
     std::fprintf(stderr, "%s\nusage: %s [options]   (--help lists them)\n", e.what(),
                  argc > 0 ? argv[0] : "hearthwood");
     return 2;
+  }
+  if (!screen.empty()) {
+    char x = 0;
+    std::sscanf(screen.c_str(), "%d%c%d", &out.screenWidth, &x, &out.screenHeight);
   }
   if (out.contentDir.empty()) out.contentDir = defaultContentDir();
   return std::nullopt;

@@ -19,6 +19,8 @@ struct RunOptions {
   std::uint64_t seed = 1;
   std::string screenshot;
   bool checkScenes = false;
+  int screenWidth = 1280;
+  int screenHeight = 720;
 };
 
 // Parses the command line. Returns an exit code when the run should end now

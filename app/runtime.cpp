@@ -61,6 +61,8 @@ int runGame(const RunOptions& options) {
   config.dataDir = options.dataDir;
   config.seed = options.seed;
   config.offline = options.offline;
+  config.screenWidth = options.screenWidth;
+  config.screenHeight = options.screenHeight;
   Runtime runtime(config);
   if (!runtime.boot(options.scene)) return 1;
   // A script that does not parse is a bad request: nothing runs (exit 2, as a bad option).

@@ -88,7 +88,8 @@ bool WindowLoop::open() {
   // the window's surface (with acceleration, through Mesa: ~95 MiB and ~100 ms more).
   if (!accelerated) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   window_ = SDL_CreateWindow("Hearthwood", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                             kWindowWidth, kWindowHeight, SDL_WINDOW_RESIZABLE);
+                             runtime_.config().screenWidth, runtime_.config().screenHeight,
+                             SDL_WINDOW_RESIZABLE);
   if (!window_) {
     log::error(std::string("cannot open the window: ") + SDL_GetError());
     return false;

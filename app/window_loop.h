@@ -8,7 +8,6 @@ namespace hw {
 
 class Runtime;
 
-inline constexpr int kWindowWidth = 1280, kWindowHeight = 720;
 
 // Runs the booted runtime in a window until the window closes, the game quits or the run's
 // frame or time limit passes; returns the exit code.

@@ -12,6 +12,9 @@ struct EngineConfig {
   std::string dataDir;  // empty: the platform's per-user data folder
   std::uint64_t seed = 1;
   bool offline = false;
+  // The screen in pixels: the window's first size, the headless picture and pointer space.
+  int screenWidth = 1280;
+  int screenHeight = 720;
   // A test world: device services record instead of acting, no store file is written.
   bool testDevice = false;
 };

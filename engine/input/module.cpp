@@ -12,9 +12,10 @@ void registerInputComponents(Registry& r) {
   r.add<Camera>("Camera").field("viewHeight", &Camera::viewHeight);
 }
 
-void installInputSystem(World& world, const EngineConfig&) {
+void installInputSystem(World& world, const EngineConfig& config) {
   // The headless screen; the window runtime sets its own size.
-  world.addSystem(std::make_unique<InputSystem>(world, ScreenSize{1280, 720}));
+  world.addSystem(
+      std::make_unique<InputSystem>(world, ScreenSize{config.screenWidth, config.screenHeight}));
 }
 
 }  // namespace hw

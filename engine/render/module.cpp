@@ -11,7 +11,8 @@ namespace hw {
 void registerRenderComponents(Registry&) {}
 
 void installRenderSystem(World& world, const EngineConfig& config) {
-  auto& render = world.addSystem(std::make_unique<RenderSystem>(Content(config.contentDir)));
+  auto& render = world.addSystem(std::make_unique<RenderSystem>(
+      Content(config.contentDir), PixelSize{config.screenWidth, config.screenHeight}));
   world.addSystem(std::make_unique<Screenshotter>(render));
 }
 

@@ -11,8 +11,9 @@
 
 namespace hw {
 
-RenderSystem::RenderSystem(Content content)
+RenderSystem::RenderSystem(Content content, PixelSize offscreen)
     : content_(std::move(content)),
+      offscreenSize_(offscreen),
       backend_(std::make_unique<NullRenderBackend>()),
       markFirstFrame_(std::getenv("HW_MARK_FIRST_FRAME") != nullptr) {}
 
@@ -25,7 +26,7 @@ void RenderSystem::setBackend(std::unique_ptr<RenderBackend> backend) {
 
 bool RenderSystem::drawOffscreen() {
   if (backend_->drawsPictures()) return true;
-  auto offscreen = SdlBackend::offscreen(content_);
+  auto offscreen = SdlBackend::offscreen(content_, offscreenSize_.w, offscreenSize_.h);
   if (!offscreen) return false;
   setBackend(std::move(offscreen));
   return true;

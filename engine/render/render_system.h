@@ -19,7 +19,8 @@ namespace hw {
 
 class RenderSystem : public System {
  public:
-  explicit RenderSystem(Content content);
+  // `offscreen`: the size of the picture drawOffscreen() draws into (headless runs).
+  explicit RenderSystem(Content content, PixelSize offscreen = {1280, 720});
   ~RenderSystem() override;
 
   RenderBackend& backend() { return *backend_; }
@@ -52,6 +53,7 @@ class RenderSystem : public System {
 
  private:
   Content content_;
+  PixelSize offscreenSize_;
   std::unique_ptr<RenderBackend> backend_;
   bool drawEachFrame_ = true;
   std::vector<std::string> pendingShots_;
