@@ -66,6 +66,7 @@ class Component {
   bool started_ = false;
   bool enabledCalled_ = false;  // onEnable ran and onDisable has not yet
   bool destroyed_ = false;
+  bool destroying_ = false;  // its onDisable/onDestroy are running or have run
 };
 
 }  // namespace hw

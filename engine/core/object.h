@@ -129,6 +129,7 @@ class Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // set when the world adopts the object
   bool destroyed_ = false;
+  bool destroying_ = false;  // its destruction has begun (hooks may be running)
   Object* parent_ = nullptr;
   std::vector<Object*> children_;
   Vec3 localPosition_{0, 0, 0};

@@ -12,9 +12,10 @@ namespace hw {
 World::World() = default;
 
 World::~World() {
-  // Everything goes, persistent or not, with its hooks, before the systems.
-  for (auto& o : objects_)
-    if (!o->destroyed_ && !o->parent_) destroyObjectTree(o.get(), true);
+  // Everything goes, persistent or not, with its hooks, before the systems. By index: a hook
+  // may create objects, and they go too.
+  for (std::size_t i = 0; i < objects_.size(); ++i)
+    if (Object* o = objects_[i].get(); !o->destroyed_ && !o->parent_) destroyObjectTree(o, true);
   routines_.clear();
   collectGarbage();
   systems_.clear();
@@ -180,9 +181,18 @@ void World::destroyNow(Object* object) {
 }
 
 void World::destroyObjectTree(Object* object, bool runHooks) {
-  if (object->destroyed_) return;
-  // Children first, so that a parent's onDestroy still sees a consistent subtree above.
-  while (!object->children_.empty()) destroyObjectTree(object->children_.back(), runHooks);
+  // A hook of this tree may destroy it (or an ancestor) again: that inner call skips what is
+  // already on its way out, which the outer call then finishes.
+  if (object->destroyed_ || object->destroying_) return;
+  object->destroying_ = true;
+  // Children first, so that a parent's onDestroy still sees a consistent subtree above. Not a
+  // copy of the list: a hook may add children, and they go too.
+  for (;;) {
+    auto& kids = object->children_;
+    auto next = std::find_if(kids.rbegin(), kids.rend(), [](Object* c) { return !c->destroying_; });
+    if (next == kids.rend()) break;
+    destroyObjectTree(*next, runHooks);
+  }
   for (std::size_t i = 0; i < object->components_.size(); ++i)
     destroyComponent(object->components_[i].get(), runHooks);
   object->destroyed_ = true;
@@ -194,7 +204,8 @@ void World::destroyObjectTree(Object* object, bool runHooks) {
 }
 
 void World::destroyComponent(Component* c, bool runHooks) {
-  if (c->destroyed_) return;
+  if (c->destroyed_ || c->destroying_) return;
+  c->destroying_ = true;
   if (runHooks) {
     runDisable(*c);
     if (c->awoken_) c->onDestroy();

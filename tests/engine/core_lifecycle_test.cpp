@@ -1,6 +1,8 @@
 // The component lifecycle: order of hooks, activation, enabling, starting and destruction.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/recorder.h"
 
 namespace hw {
@@ -133,6 +135,51 @@ TEST_F(Lifecycle, DestroyNowIsImmediateAndSafeDuringUpdate) {
   EXPECT_EQ(journal(), (Journal{"Before.awake", "Before.enable", "After.awake", "After.enable",
                                 "Before.start", "After.start", "Before.disable", "Before.destroy",
                                 "After.disable", "After.destroy"}));
+}
+
+// A hook that destroys an ancestor at once (a part that takes its whole item with it).
+class TakesItsRootAlong : public Recorder {
+ public:
+  void onDestroy() override {
+    Recorder::onDestroy();
+    Object* root = &object();
+    while (root->parent()) root = root->parent();
+    world().destroyNow(root);
+  }
+};
+
+TEST_F(Lifecycle, DestroyNowOfAnAncestorFromAnOnDestroyRunsEveryHookOnce) {
+  Object* root = world.createObject("Root");
+  root->addComponent<Recorder>();
+  Object* part = world.createObject("Part", root);
+  part->addComponent<TakesItsRootAlong>();
+  world.createObject("Sibling", root)->addComponent<Recorder>();
+  Recorder::recordUpdates = false;
+  journal().clear();
+  world.destroyNow(part);
+  EXPECT_EQ(world.find("Root"), nullptr);
+  world.frame(1 / 60.f);  // nothing freed may be touched again (ASan)
+  EXPECT_EQ(journal(), (Journal{"Part.disable", "Part.destroy", "Sibling.disable",
+                                "Sibling.destroy", "Root.disable", "Root.destroy"}));
+}
+
+// A hook that leaves something behind as it goes (a puff of dust where an item was).
+class LeavesDebris : public Recorder {
+ public:
+  void onDestroy() override {
+    Recorder::onDestroy();
+    for (int i = 0; i < 16; ++i) world().createObject("Debris")->addComponent<Recorder>();
+  }
+};
+
+TEST_F(Lifecycle, ObjectsMadeWhileTheWorldEndsAreDestroyedWithTheirHooks) {
+  {
+    World ending;
+    ending.createObject("Item")->addComponent<LeavesDebris>();
+    Recorder::recordUpdates = false;
+    journal().clear();
+  }
+  EXPECT_EQ(std::count(journal().begin(), journal().end(), "Debris.destroy"), 16);
 }
 
 TEST_F(Lifecycle, ReparentingKeepsTheWorldTransform) {
