@@ -95,6 +95,8 @@ class Registry {
   // The registry every world and loader uses.
   static Registry& global();
 
+  // A name or a type registered a second time is refused with a log line: the first
+  // registration stays (components made from it keep pointing at it).
   template <class T>
   TypeBuilder<T> add(std::string name) {
     auto info = std::make_unique<TypeInfo>();
@@ -102,6 +104,10 @@ class Registry {
     info->type = typeid(T);
     info->create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
     TypeInfo& ref = *info;
+    if (!claim(name, typeid(T))) {
+      refused_.push_back(std::move(info));  // the builder's calls still need somewhere to go
+      return TypeBuilder<T>(ref);
+    }
     byType_[typeid(T)] = &ref;
     byName_[name] = std::move(info);
     return TypeBuilder<T>(ref);
@@ -114,6 +120,8 @@ class Registry {
  private:
   std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
   std::unordered_map<std::type_index, TypeInfo*> byType_;
+  std::vector<std::unique_ptr<TypeInfo>> refused_;
+  bool claim(const std::string& name, std::type_index type) const;
 };
 
 }  // namespace hw
