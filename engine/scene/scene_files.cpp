@@ -66,7 +66,15 @@ class Builder {
       ctx_.error(map, "templates expects a map of name: object");
       return;
     }
-    for (auto& [name, node] : map.entries()) templates_[name.Scalar()] = {&node, file};
+    std::string here = std::exchange(ctx_.file, file);
+    for (auto& [name, node] : map.entries()) {
+      auto [it, added] = templates_.try_emplace(name.Scalar(), Template{&node, file});
+      // A second definition would silently replace the first for every use.
+      if (!added)
+        ctx_.error(name, "template '" + name.Scalar() + "' is defined twice (first in " +
+                             it->second.file + ")");
+    }
+    ctx_.file = std::move(here);
   }
 
   Object* build(const DataNode& node, Object* parent, int depth = 0) {
