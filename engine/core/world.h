@@ -3,10 +3,10 @@
 // One frame (World::frame), in this order:
 //   1. load the requested scene (a load requested during a frame happens here, next frame)
 //   2. advance the clocks
-//   3. systems' preUpdate: input is delivered
+//   3. systems' preUpdate: ads events, input, audio voices
 //   4. start components that have not started yet
 //   5. update every active and enabled component
-//   6. systems' postUpdate (tweens), then delayed calls, then routines
+//   6. systems' postUpdate (tweens, fx), then delayed calls, then routines
 //   7. systems' contacts: new trigger contacts are found and delivered
 //   8. systems' render
 //   9. destroy what was marked for destruction

@@ -6,6 +6,8 @@
 // fingers are ignored; with it on they are only counted (touchCount) — nothing else uses them.
 //
 // Delivery, where the pointer goes down:
+//   - the rate dialog and the ads are offered the press first (offerToOverlays); one they
+//     take reaches nothing below, nor does its release.
 //   - the UI is above world colliders; among UI, later in draw order is above (see
 //     engine/ui/draw_order.h); a collider on a UI object (inside a canvas or carrying a
 //     graphic) is ordered with the UI by its object; world colliders by their object's sprite
