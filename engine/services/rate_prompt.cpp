@@ -2,6 +2,8 @@
 #include "engine/services/rate_prompt.h"
 
 #include <chrono>
+#include <cstdint>
+#include <limits>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -11,14 +13,25 @@
 namespace hw {
 
 namespace {
-constexpr int kMinutesPerDay = 24 * 60;
+constexpr std::int64_t kMinutesPerDay = 24 * 60;
 constexpr int kRated = 1, kDeclined = 2;
+
+// The counters live in a file a person can edit: they stop at the top of the range instead
+// of wrapping (and differences of minutes are taken in 64 bits for the same reason).
+void countUp(Store& s, const char* key) {
+  const int n = s.getInt(key);
+  if (n < std::numeric_limits<int>::max()) s.setInt(key, n + 1);
+}
+
+std::int64_t minutesSince(const Store& s, const char* key, int now) {
+  return std::int64_t{now} - s.getInt(key, now);
+}
 }  // namespace
 
 RatePrompt::RatePrompt(World& world, std::unique_ptr<Store> state, RatePromptSettings settings)
     : world_(world), state_(std::move(state)), settings_(std::move(settings)) {
   if (!state_->hasKey(kFirstLaunch)) state_->setInt(kFirstLaunch, nowMinute());
-  state_->setInt(kLaunches, state_->getInt(kLaunches) + 1);
+  countUp(*state_, kLaunches);
 }
 
 int RatePrompt::nowMinute() const {
@@ -30,7 +43,7 @@ int RatePrompt::nowMinute() const {
 
 void RatePrompt::logEvent(std::string_view) {
   if (state_->getInt(kDecision) != 0) return;  // nothing more to count for
-  state_->setInt(kEvents, state_->getInt(kEvents) + 1);
+  countUp(*state_, kEvents);
 }
 
 bool RatePrompt::conditionsMet() const {
@@ -39,9 +52,9 @@ bool RatePrompt::conditionsMet() const {
   if (s.getInt(kLaunches) < settings_.minLaunches) return false;
   if (s.getInt(kEvents) < settings_.minEvents) return false;
   const int now = nowMinute();
-  if (now - s.getInt(kFirstLaunch, now) < settings_.minDays * kMinutesPerDay) return false;
+  if (minutesSince(s, kFirstLaunch, now) < settings_.minDays * kMinutesPerDay) return false;
   if (s.hasKey(kLastShown) &&
-      now - s.getInt(kLastShown) < settings_.remindAfterDays * kMinutesPerDay)
+      minutesSince(s, kLastShown, now) < settings_.remindAfterDays * kMinutesPerDay)
     return false;
   return true;
 }

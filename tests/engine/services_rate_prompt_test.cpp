@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 
 #include "engine/core/world.h"
 #include "engine/device/device.h"
@@ -84,6 +85,20 @@ TEST_F(RatePromptTest, DisplayConditionTable) {
     EXPECT_EQ(p.showIfConditionsMet(), c.shown);
     EXPECT_EQ(p.isShowing(), c.shown);
   }
+}
+
+TEST_F(RatePromptTest, StoredValuesAtTheEdgesOfTheRangeNeitherWrapNorOverflow) {
+  // A hand-edited or damaged state file: counters at the top, minutes far in the past.
+  const int top = std::numeric_limits<int>::max(), bottom = std::numeric_limits<int>::min();
+  StoreValues values{{RatePrompt::kLaunches, top},
+                     {RatePrompt::kEvents, top},
+                     {RatePrompt::kFirstLaunch, bottom},
+                     {RatePrompt::kLastShown, bottom}};
+  RatePrompt p(world, std::make_unique<MemoryStore>(values), settings);
+  EXPECT_EQ(p.state().getInt(RatePrompt::kLaunches), top);
+  p.logEvent("LevelStarted");
+  EXPECT_EQ(p.state().getInt(RatePrompt::kEvents), top);
+  EXPECT_TRUE(p.showIfConditionsMet()) << "launched and shown ages ago, counters full";
 }
 
 TEST_F(RatePromptTest, ShownAtTheNthEventOfALaterDayAndCountedAcrossLaunches) {
