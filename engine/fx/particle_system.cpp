@@ -17,6 +17,7 @@ namespace {
 constexpr float kMinCycle = 0.01f;
 constexpr int kMaxCyclesPerStep = 1000;
 constexpr float kMinLifetime = 0.001f;
+constexpr float kMaxBirthsPerStep = 1e9f;
 
 float pick(Rng& rng, const FloatRange& r) {
   return rng.range(r.min, r.max);
@@ -128,14 +129,18 @@ void ParticleSystem::step(float dt) {
       // Evenly spaced births; rateDebt_ is the time since the last one.
       const float interval = 1.f / rate;
       const float available = rateDebt_ + segment;
-      const auto due = static_cast<long long>(available / interval);
+      // An absurd rate (1e30 per second) must not overflow the count; births past the room
+      // are dropped anyway.
+      const float owed = available / interval;
+      const long long due = owed < kMaxBirthsPerStep ? static_cast<long long>(owed)
+                                                     : static_cast<long long>(kMaxBirthsPerStep);
       const long long room = std::max(
           0LL, static_cast<long long>(maxParticles) - static_cast<long long>(particles_.size()));
       for (long long k = 0; k < std::min(due, room); ++k) {
         const float bornAt = consumed + interval * static_cast<float>(k + 1) - rateDebt_;
         emit(1, dt - bornAt);
       }
-      rateDebt_ = available - static_cast<float>(due) * interval;
+      rateDebt_ = owed < kMaxBirthsPerStep ? available - static_cast<float>(due) * interval : 0;
     }
     cycleTime_ = segmentEnd;
     consumed += segment;

@@ -38,6 +38,8 @@ const CountCase kCounts[] = {
      "        rate: 0\n        loop: true\n        bursts: [{time: 0, count: 5}]\n", 2.5f, 15},
     {"rate emits evenly", "        rate: 10\n        duration: 5\n", 0.55f, 5},
     {"rate stops with a non-looping cycle", "        rate: 10\n        duration: 0.35\n", 2.f, 3},
+    {"an absurd rate is still capped by maxParticles",
+     "        rate: 1e30\n        maxParticles: 20\n", 0.5f, 20},
     {"maxParticles caps everything",
      "        rate: 1000\n        maxParticles: 20\n        bursts: [{time: 0, count: 50}]\n", 1.f,
      20},
