@@ -5,7 +5,14 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/scene/data_node.h"
+
 namespace hw {
+namespace {
+
+constexpr double kMaxSeconds = 1e7;  // about 115 days of frames
+
+}  // namespace
 
 std::string defaultContentDir() {
   // Next to the executable when installed; otherwise the source tree it was built from.
@@ -25,7 +32,15 @@ std::optional<int> parseOptions(int argc, char** argv, RunOptions& out) {
       ->check(CLI::NonNegativeNumber);
   app.add_option("--frames", out.frames, "quit after N frames")->check(CLI::PositiveNumber);
   app.add_option("--seconds", out.seconds, "quit after S seconds of real (unscaled) time")
-      ->check(CLI::PositiveNumber);
+      ->check([](const std::string& s) -> std::string {
+        // Also refuses nan and inf, which CLI11's number checks let through; the frame count
+        // made from the seconds must fit.
+        double v = 0;
+        if (!parseNumber(s, v) || v <= 0 || v > kMaxSeconds)
+          return "expected seconds above 0, at most " +
+                 std::to_string(static_cast<int>(kMaxSeconds));
+        return {};
+      });
   app.add_option("--script", out.script, "replay an input script (see docs/scripts.md)")
       ->check(CLI::ExistingFile);
   app.add_option("--data-dir", out.dataDir, "where the persistent store lives");
