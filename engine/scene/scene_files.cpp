@@ -157,7 +157,8 @@ class Builder {
           ctx_.error(v, "components expects a list");
           continue;
         }
-        for (const auto& c : v.items()) applyComponent(o, c, overlay);
+        std::map<const TypeInfo*, std::size_t> seen;  // entries of each type so far
+        for (const auto& c : v.items()) applyComponent(o, c, overlay, seen);
       } else if (key == "children") {
         if (!v.IsSequence()) {
           ctx_.error(v, "children expects a list");
@@ -196,7 +197,10 @@ class Builder {
     }
   }
 
-  void applyComponent(Object* o, const DataNode& node, bool overlay) {
+  // Over a template, the n-th entry of a type merges into the n-th component of that type
+  // the object has; an entry past those adds a component.
+  void applyComponent(Object* o, const DataNode& node, bool overlay,
+                      std::map<const TypeInfo*, std::size_t>& seen) {
     ctx_.object = o;
     ctx_.component.clear();
     ctx_.field.clear();
@@ -213,9 +217,15 @@ class Builder {
     }
     ctx_.component = typeName;
     Component* c = nullptr;
-    if (overlay)
+    const std::size_t nth = seen[type]++;
+    if (overlay) {
+      std::size_t index = 0;
       for (auto& existing : o->components())
-        if (existing->typeInfo() == type) c = existing.get();
+        if (existing->typeInfo() == type && index++ == nth) {
+          c = existing.get();
+          break;
+        }
+    }
     if (!c) c = o->attach(type->create());
     for (auto& [k, v] : node.entries()) {
       const std::string& key = k.Scalar();
