@@ -2,6 +2,7 @@
 // volume 0 is silent, a missing device falls back to the dummy driver, and running out of
 // channels is reported instead of failing.
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -93,25 +94,29 @@ TEST_F(MixerBackendTest, DiskDriverWritesTheSoundIntoTheMix) {
     env_.set("SDL_DISKAUDIOFILE", out.string());
     env_.set("SDL_DISKAUDIODELAY", "1");  // milliseconds per buffer: faster than real time
     auto sound = clip("Collide");
+    MixerBackend::Format format;
     {
       auto backend = MixerBackend::open();
       ASSERT_TRUE(backend);
       ASSERT_EQ(backend->driver(), "disk");
-      const MixerBackend::Format format = backend->format();
+      format = backend->format();
       ASSERT_TRUE(format.signed16);
       VoiceId voice = backend->play(*sound, c.volume, false);
       ASSERT_NE(voice, 0u);
       EXPECT_TRUE(backend->isPlaying(voice));
-      // Wait (bounded) until the driver has written the clip's length.
-      const auto wanted =
-          static_cast<std::uintmax_t>(sound->seconds * format.rate * format.channels * 2);
+      // The driver writes silence from the moment the device opens, however late play()
+      // comes, so the file's size says nothing about the clip. The mixer's channel does: it
+      // stops once the whole clip is mixed, and the driver writes every buffer it mixes
+      // before it sees the device close. Wait (bounded) for that.
       const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-      std::error_code ec;
-      while (std::filesystem::file_size(out, ec) < wanted &&
-             std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      ASSERT_GE(std::filesystem::file_size(out), wanted);
+      while (Mix_Playing(-1) > 0 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      ASSERT_EQ(Mix_Playing(-1), 0) << "the mixer never finished the clip";
     }
+    // Closed: the driver has flushed the file, which holds at least the whole clip.
+    const auto clipBytes =
+        static_cast<std::uintmax_t>(sound->seconds * format.rate) * format.channels * 2;
+    ASSERT_GE(std::filesystem::file_size(out), clipBytes);
     const double peak = loudestWritten(out);
     if (c.audible)
       EXPECT_GT(peak, 0.1);  // the recipe peaks at 0.4
