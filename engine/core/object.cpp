@@ -56,6 +56,8 @@ void Object::detachFromParent() {
 
 void Object::setParent(Object* parent, bool keepWorld) {
   if (parent == parent_ || parent == this || (parent && parent->isDescendantOf(this))) return;
+  // A destroyed object's memory goes at the end of the frame: nothing may hang under it then.
+  if (destroyed_ || (parent && parent->destroyed_)) return;
   Vec3 wp = position(), wr = rotation(), ws = lossyScale();
   detachFromParent();
   parent_ = parent;

@@ -44,6 +44,7 @@ class Object {
   void setSiblingIndex(std::size_t index);
   void setAsLastSibling();
   // Re-parents (null: to the root); keepWorld keeps the world position, rotation and scale.
+  // Refused (nothing changes) for a destroyed object or a destroyed new parent.
   void setParent(Object* parent, bool keepWorld = true);
   // Finds a descendant by a path of child names ("Tray/Slot0/Rug").
   Object* find(std::string_view path) const;

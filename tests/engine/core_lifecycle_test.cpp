@@ -211,6 +211,21 @@ TEST_F(Lifecycle, ReparentingKeepsTheWorldTransform) {
   EXPECT_EQ(c->parent(), nullptr);
 }
 
+TEST_F(Lifecycle, ReparentingUnderADestroyedObjectIsRefused) {
+  Object* gone = world.createObject("Gone");
+  Object* item = world.createObject("Item");
+  Object* lost = world.createObject("Lost");
+  world.destroyNow(gone);
+  world.destroyNow(lost);
+  item->setParent(gone);  // a raw pointer kept past the destruction
+  lost->setParent(item);
+  EXPECT_EQ(item->parent(), nullptr);
+  EXPECT_TRUE(item->children().empty());
+  world.frame(1 / 60.f);  // frees Gone and Lost; Item must not point at either (ASan)
+  EXPECT_EQ(world.find("Item"), item);
+  EXPECT_EQ(item->position(), (Vec3{0, 0, 0}));
+}
+
 TEST_F(Lifecycle, InactiveParentHidesChildrenAndSiblingOrderIsKept) {
   Object* root = world.createObject("R");
   Object* x = world.createObject("X", root);
