@@ -16,6 +16,13 @@ struct RefList : Component {
   std::vector<Handle<Object>> refs;
 };
 
+// Builds the scene text into the world's open batch; every load error fails the test.
+void build(World& world, const char* text) {
+  SceneFiles files{Content(HW_SOURCE_DIR "/tests/fixtures/core")};
+  world.beginBatch();
+  for (auto& e : files.instantiate(world, "t.yaml", text)) ADD_FAILURE() << e.text();
+}
+
 // Regression: an instance that overrides a template's list of references with a longer one
 // left the template's pending fix-ups writing into the freed list (heap-use-after-free).
 TEST(SceneTemplates, OverridingAListOfReferencesKeepsOnlyTheInstanceList) {
@@ -34,11 +41,8 @@ TEST(SceneTemplates, OverridingAListOfReferencesKeepsOnlyTheInstanceList) {
       "  - name: Y\n"
       "  - template: T\n"
       "    components: [{type: TestRefList, refs: [Y, X, Y, X, Y]}]\n";
-  SceneFiles files{Content(HW_SOURCE_DIR "/tests/fixtures/core")};
   World world;
-  world.beginBatch();
-  auto errors = files.instantiate(world, "t.yaml", text);
-  for (auto& e : errors) ADD_FAILURE() << e.text();
+  build(world, text);
   world.endBatch();
   auto* list = world.find("T")->getComponent<RefList>();
   ASSERT_EQ(list->refs.size(), 5u);
@@ -65,11 +69,8 @@ TEST(SceneTemplates, EntriesOfOneTypeMergeIntoTheTemplatesComponentsInOrder) {
       "  - template: Pair\n"
       "    name: OnlyFirst\n"
       "    components: [{type: Recorder, label: one}]\n";
-  SceneFiles files{Content(HW_SOURCE_DIR "/tests/fixtures/core")};
   World world;
-  world.beginBatch();
-  auto errors = files.instantiate(world, "t.yaml", text);
-  for (auto& e : errors) ADD_FAILURE() << e.text();
+  build(world, text);
   auto labels = [&](const char* path) {
     std::vector<std::string> out;
     for (auto* r : world.find(path)->getComponents<test::Recorder>()) out.push_back(r->label);
