@@ -33,8 +33,9 @@ BENCHMARK(BM_RenderSound)->DenseRange(0, std::size(kSounds) - 1)->Unit(benchmark
 
 void BM_LoadEverySound(benchmark::State& state) {
   for (auto _ : state) {
-    hw::ClipLibrary library(hw::Content(HW_SOURCE_DIR), true);
+    hw::ClipLibrary library(hw::Content(HW_SOURCE_DIR), hw::PcmFormat{44100, 2});
     for (const char* name : kSounds) benchmark::DoNotOptimize(library.get(name));
+    library.finishPending();  // rendered on the worker thread, in the order asked for
   }
 }
 BENCHMARK(BM_LoadEverySound)->Unit(benchmark::kMillisecond);

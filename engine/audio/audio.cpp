@@ -9,7 +9,7 @@
 namespace hw {
 
 Audio::Audio(Content content, std::unique_ptr<AudioBackend> backend)
-    : backend_(std::move(backend)), clips_(std::move(content), backend_->wantsPcm()) {}
+    : clips_(std::move(content), backend->pcmFormat()), backend_(std::move(backend)) {}
 
 Audio::~Audio() {
   for (const Playing& p : playing_) backend_->stop(p.voice);
@@ -35,6 +35,7 @@ float Audio::effectiveVolume(const AudioSource& source) const {
 }
 
 VoiceId Audio::start(AudioSource& source, const SoundClip& clip) {
+  clips_.hurry(clip);  // a clip still being rendered is wanted now: it goes first
   VoiceId voice = backend_->play(clip, effectiveVolume(source), source.loop);
   if (voice) playing_.push_back({&source, voice});
   return voice;
@@ -51,6 +52,7 @@ void Audio::refresh(const AudioSource& source) {
 }
 
 void Audio::preUpdate(World& world) {
+  clips_.collect();  // before advance(), which starts the voices waiting for these clips
   backend_->advance(world.time().unscaledDeltaTime);
   std::erase_if(playing_, [this](const Playing& p) {
     const AudioSource* s = p.source.get();

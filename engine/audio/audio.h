@@ -34,6 +34,8 @@ class Audio : public System {
 
   // The clip of a sound name, loaded on first use; null (logged once) if missing or wrong.
   const SoundClip* clip(std::string_view name) { return clips_.get(name); }
+  // Blocks until every clip asked for so far has its PCM (tests and benchmarks).
+  void finishClips() { clips_.finishPending(); }
 
   AudioBackend& backend() { return *backend_; }
   const AudioBackend& backend() const { return *backend_; }
@@ -56,8 +58,9 @@ class Audio : public System {
     VoiceId voice;
   };
 
-  std::unique_ptr<AudioBackend> backend_;
+  // The clips outlive the backend: its chunks may point into their PCM.
   ClipLibrary clips_;
+  std::unique_ptr<AudioBackend> backend_;
   std::vector<Playing> playing_;
   float listenerVolume_ = 1;
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/audio/sound_clip.h"
@@ -15,8 +16,8 @@ class AudioBackend {
   virtual ~AudioBackend() = default;
   // A short description for the log ("null", "SDL_mixer on pulseaudio").
   virtual std::string name() const = 0;
-  // Whether clips must carry PCM for this backend.
-  virtual bool wantsPcm() const = 0;
+  // The PCM clips must carry for this backend; none when it plays nothing.
+  virtual std::optional<PcmFormat> pcmFormat() const = 0;
 
   // Starts the clip from its beginning at an effective volume (0..1); 0 if it cannot play.
   virtual VoiceId play(const SoundClip& clip, float volume, bool loop) = 0;

@@ -37,7 +37,7 @@ class AudioSource : public Component {
 
   ~AudioSource() override;
   void onEnable() override;
-  // Loads the clip before the first frame, so a first play never waits for synthesis.
+  // Loads the clip before the first frame, so its PCM is on its way before a first play.
   void start() override;
   void onDisable() override;
   void onDestroy() override;

@@ -1,10 +1,46 @@
-// Sound loading: recipe file → checked recipe → clip, cached by name.
+// Sound loading: recipe file → checked recipe → clip, cached by name; PCM from the worker.
 #include "engine/audio/clip_library.h"
+
+#include <optional>
 
 #include "engine/audio/synth.h"
 #include "engine/core/log.h"
 
 namespace hw {
+
+namespace {
+
+// The clip without its PCM, and the recipe it renders from.
+std::optional<SoundRecipe> readRecipe(const Content& content, std::string_view name,
+                                      ClipLoad& out) {
+  const std::string file = soundFile(name);
+  if (name.empty() || name.find("..") != std::string_view::npos) {
+    out.errors.push_back({file, 0, "", "not a sound name: '" + std::string(name) + "'"});
+    return std::nullopt;
+  }
+  auto text = content.read(file);
+  if (!text) {
+    out.errors.push_back(
+        {file, 0, "",
+         "no sound '" + std::string(name) + "' (cannot read " + content.fullPath(file) + ")"});
+    return std::nullopt;
+  }
+  RecipeResult parsed = parseSoundRecipe(*text, file);
+  if (!parsed.recipe) {
+    out.errors = std::move(parsed.errors);
+    return std::nullopt;
+  }
+  auto clip = std::make_unique<SoundClip>();
+  clip->name = std::string(name);
+  clip->sampleRate = kSynthRate;
+  clip->loopable = parsed.recipe->loop;
+  // The one length both backends use: the null backend times sounds by it, unrendered.
+  clip->seconds = static_cast<double>(renderedLength(*parsed.recipe)) / kSynthRate;
+  out.clip = std::move(clip);
+  return std::move(parsed.recipe);
+}
+
+}  // namespace
 
 std::string soundFile(std::string_view name) {
   return "assets/sounds/" + std::string(name) + ".yaml";
@@ -12,43 +48,51 @@ std::string soundFile(std::string_view name) {
 
 ClipLoad loadClip(const Content& content, std::string_view name, bool renderPcm) {
   ClipLoad out;
-  const std::string file = soundFile(name);
-  if (name.empty() || name.find("..") != std::string_view::npos) {
-    out.errors.push_back({file, 0, "", "not a sound name: '" + std::string(name) + "'"});
-    return out;
-  }
-  auto text = content.read(file);
-  if (!text) {
-    out.errors.push_back(
-        {file, 0, "",
-         "no sound '" + std::string(name) + "' (cannot read " + content.fullPath(file) + ")"});
-    return out;
-  }
-  RecipeResult parsed = parseSoundRecipe(*text, file);
-  if (!parsed.recipe) {
-    out.errors = std::move(parsed.errors);
-    return out;
-  }
-  auto clip = std::make_unique<SoundClip>();
-  clip->name = std::string(name);
-  clip->sampleRate = kSynthRate;
-  clip->loopable = parsed.recipe->loop;
-  clip->seconds = static_cast<double>(renderedLength(*parsed.recipe)) / kSynthRate;
-  if (renderPcm) clip->samples = renderRecipe(*parsed.recipe);
-  out.clip = std::move(clip);
+  std::optional<SoundRecipe> recipe = readRecipe(content, name, out);
+  if (recipe && renderPcm) out.clip->samples = renderRecipe(*recipe);
   return out;
 }
 
-ClipLibrary::ClipLibrary(Content content, bool renderPcm)
-    : content_(std::move(content)), renderPcm_(renderPcm) {}
+ClipLibrary::ClipLibrary(Content content, std::optional<PcmFormat> pcm)
+    : content_(std::move(content)),
+      pcm_(pcm),
+      renderer_(pcm ? std::make_unique<ClipRenderer>(*pcm) : nullptr) {
+  if (renderer_) renderer_->start();
+}
 
 const SoundClip* ClipLibrary::get(std::string_view name) {
   if (auto it = clips_.find(name); it != clips_.end()) return it->second.get();
-  ClipLoad load = loadClip(content_, name, renderPcm_);
+  ClipLoad load;
+  std::optional<SoundRecipe> recipe = readRecipe(content_, name, load);
   for (const LoadError& e : load.errors) log::error(e.text());
+  if (recipe && renderer_) {
+    load.clip->sampleRate = pcm_->rate;
+    load.clip->channels = pcm_->channels;
+    load.clip->pending = true;
+    renderer_->add(load.clip->name, std::move(*recipe));
+  }
   auto& slot = clips_[std::string(name)];
   slot = std::move(load.clip);
   return slot.get();
+}
+
+void ClipLibrary::hurry(const SoundClip& clip) {
+  if (clip.pending && renderer_) renderer_->hurry(clip.name);
+}
+
+void ClipLibrary::collect() {
+  if (!renderer_) return;
+  for (ClipRenderer::Rendered& r : renderer_->take()) {
+    auto it = clips_.find(r.name);
+    if (it == clips_.end() || !it->second) continue;
+    it->second->samples = std::move(r.samples);
+    it->second->pending = false;
+  }
+}
+
+void ClipLibrary::finishPending() {
+  if (renderer_) renderer_->waitUntilIdle();
+  collect();
 }
 
 }  // namespace hw

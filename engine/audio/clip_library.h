@@ -3,10 +3,12 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/audio/clip_renderer.h"
 #include "engine/audio/sound_clip.h"
 #include "engine/device/content.h"
 #include "engine/scene/load_context.h"
@@ -21,21 +23,31 @@ struct ClipLoad {
   std::vector<LoadError> errors;    // a missing file, or the recipe's errors with their lines
 };
 
-// Reads and (when `renderPcm`) renders one sound.
+// Reads and (when `renderPcm`) renders one sound, on the calling thread.
 ClipLoad loadClip(const Content& content, std::string_view name, bool renderPcm);
 
 class ClipLibrary {
  public:
-  ClipLibrary(Content content, bool renderPcm);
+  // With a `pcm` format, PCM is rendered in it on a worker thread started here, in the
+  // order the clips are first asked for; without one, clips only know their length.
+  ClipLibrary(Content content, std::optional<PcmFormat> pcm);
 
   // The clip of a sound name, loaded on first use and kept; null when the sound is missing
-  // or its recipe is wrong (the errors are logged once per name).
+  // or its recipe is wrong (the errors are logged once per name). Its length is known at
+  // once; with PCM wanted it stays `pending` until collect() brings its samples.
   const SoundClip* get(std::string_view name);
+  // A pending clip is wanted now: it is rendered next.
+  void hurry(const SoundClip& clip);
+  // Hands the PCM finished on the worker to its clips. Main thread, once per frame.
+  void collect();
+  // Blocks until every pending clip is rendered, then collects (tests and benchmarks).
+  void finishPending();
 
  private:
   Content content_;
-  bool renderPcm_;
   std::map<std::string, std::unique_ptr<SoundClip>, std::less<>> clips_;  // null: failed
+  std::optional<PcmFormat> pcm_;
+  std::unique_ptr<ClipRenderer> renderer_;  // null when no PCM is wanted
 };
 
 }  // namespace hw

@@ -1,4 +1,5 @@
-// SDL2_mixer playback: clips become chunks (from an in-memory WAV), voices become channels.
+// SDL2_mixer playback: clips become chunks, voices become channels. A clip rendered in the
+// device's format is played from its own PCM; any other is converted through an in-memory WAV.
 //
 // The listener volume is applied per channel rather than with Mix_MasterVolume, because
 // sources that ignore the listener volume must stay audible when it is 0.
@@ -26,9 +27,11 @@ bool openDevice() {
   return false;
 }
 
-// A RIFF/WAVE file in memory holding 16-bit mono PCM, the form Mix_LoadWAV_RW converts from.
+// A RIFF/WAVE file in memory holding the clip's 16-bit PCM, the form Mix_LoadWAV_RW converts
+// from.
 std::vector<std::uint8_t> wavFile(const SoundClip& clip) {
   const std::uint32_t dataBytes = static_cast<std::uint32_t>(clip.samples.size() * 2);
+  const auto channels = static_cast<std::uint16_t>(clip.channels);
   std::vector<std::uint8_t> out;
   out.reserve(44 + dataBytes);
   auto text = [&](const char* s) { out.insert(out.end(), s, s + 4); };
@@ -45,10 +48,10 @@ std::vector<std::uint8_t> wavFile(const SoundClip& clip) {
   text("fmt ");
   u32(16);
   u16(1);  // PCM
-  u16(1);  // mono
+  u16(channels);
   u32(static_cast<std::uint32_t>(clip.sampleRate));
-  u32(static_cast<std::uint32_t>(clip.sampleRate) * 2);
-  u16(2);
+  u32(static_cast<std::uint32_t>(clip.sampleRate) * 2 * channels);
+  u16(static_cast<std::uint16_t>(2 * channels));
   u16(16);
   text("data");
   u32(dataBytes);
@@ -108,10 +111,23 @@ std::string MixerBackend::name() const {
   return "SDL_mixer on " + driver();
 }
 
+std::optional<PcmFormat> MixerBackend::pcmFormat() const {
+  Format f = format();
+  if (!f.signed16 || f.rate <= 0 || f.channels <= 0) return PcmFormat{};
+  return PcmFormat{f.rate, f.channels};
+}
+
 Mix_Chunk* MixerBackend::chunk(const SoundClip& clip) {
   if (auto it = chunks_.find(&clip); it != chunks_.end()) return it->second;
   Mix_Chunk* c = nullptr;
-  if (!clip.samples.empty()) {
+  const Format device = format();
+  if (!clip.samples.empty() && device.signed16 && clip.sampleRate == device.rate &&
+      clip.channels == device.channels) {
+    // Played in place: no copy. The mixer only reads it, and the clip outlives the chunk.
+    c = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(clip.samples.data())),
+                          static_cast<Uint32>(clip.samples.size() * sizeof(std::int16_t)));
+    if (!c) log::error("audio: cannot load sound '" + clip.name + "': " + Mix_GetError());
+  } else if (!clip.samples.empty()) {
     std::vector<std::uint8_t> wav = wavFile(clip);
     c = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
     if (!c) log::error("audio: cannot load sound '" + clip.name + "': " + Mix_GetError());
@@ -126,24 +142,51 @@ int MixerBackend::channelOf(VoiceId voice) const {
   return it == channelOwner_.end() ? -1 : static_cast<int>(it - channelOwner_.begin());
 }
 
-VoiceId MixerBackend::play(const SoundClip& clip, float volume, bool loop) {
+int MixerBackend::startChannel(const SoundClip& clip, float volume, bool loop) {
   Mix_Chunk* c = chunk(clip);
-  if (!c) return 0;
+  if (!c) return -1;
   int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
   if (channel < 0 || channel >= kChannels) {
     if (!noChannelLogged_) {
       noChannelLogged_ = true;
       log::error("audio: no free channel to play '" + clip.name + "'");
     }
-    return 0;
+    return -1;
   }
   Mix_Volume(channel, mixVolume(volume));
   if (voices_.paused()) Mix_Pause(channel);
   // The mixer may hand out a channel whose one-shot our clock has not yet ended.
   voices_.stop(channelOwner_[channel]);
+  return channel;
+}
+
+VoiceId MixerBackend::play(const SoundClip& clip, float volume, bool loop) {
+  if (clip.pending) {
+    VoiceId voice = voices_.start(clip, volume, loop, /*waiting=*/true);
+    waiting_.push_back(voice);
+    return voice;
+  }
+  int channel = startChannel(clip, volume, loop);
+  if (channel < 0) return 0;
   VoiceId voice = voices_.start(clip, volume, loop);
   channelOwner_[channel] = voice;
   return voice;
+}
+
+void MixerBackend::startWaiting() {
+  std::erase_if(waiting_, [this](VoiceId voice) {
+    const SoundClip* clip = voices_.clip(voice);
+    if (!clip) return true;  // stopped, or its channel was taken
+    if (clip->pending) return false;
+    int channel = startChannel(*clip, voices_.volume(voice), voices_.loops(voice));
+    if (channel < 0) {
+      voices_.stop(voice);
+      return true;
+    }
+    channelOwner_[channel] = voice;
+    voices_.begin(voice);
+    return true;
+  });
 }
 
 void MixerBackend::stop(VoiceId voice) {
@@ -152,6 +195,7 @@ void MixerBackend::stop(VoiceId voice) {
     Mix_HaltChannel(channel);
     channelOwner_[channel] = 0;
   }
+  std::erase(waiting_, voice);
   voices_.stop(voice);
 }
 
@@ -166,6 +210,7 @@ void MixerBackend::advance(double seconds) {
   // One-shots that ran their length have finished in the mixer too; free their channels.
   for (VoiceId& owner : channelOwner_)
     if (owner && !voices_.isPlaying(owner)) owner = 0;
+  startWaiting();
 }
 
 void MixerBackend::pauseAll() {

@@ -1,5 +1,7 @@
 // The backend that plays sound through SDL2_mixer; each voice is a mixer channel.
 // With no sound device it opens SDL's dummy driver, so the game never fails for lack of sound.
+// A clip still being rendered plays as soon as its PCM arrives; until then its voice is
+// playing but holds at 0, so the time a source reports is the time heard.
 #pragma once
 
 #include <map>
@@ -19,7 +21,8 @@ class MixerBackend : public AudioBackend {
   ~MixerBackend() override;
 
   std::string name() const override;
-  bool wantsPcm() const override { return true; }
+  // The device's own rate and channels, so a clip becomes a chunk without a copy.
+  std::optional<PcmFormat> pcmFormat() const override;
   VoiceId play(const SoundClip& clip, float volume, bool loop) override;
   void stop(VoiceId voice) override;
   void setVolume(VoiceId voice, float volume) override;
@@ -45,9 +48,14 @@ class MixerBackend : public AudioBackend {
   MixerBackend();
   Mix_Chunk* chunk(const SoundClip& clip);
   int channelOf(VoiceId voice) const;
+  // Starts the clip on a free channel; -1 (logged once) when it cannot play.
+  int startChannel(const SoundClip& clip, float volume, bool loop);
+  // Starts the waiting voices whose clips have arrived.
+  void startWaiting();
 
   VoiceTable voices_;  // the clock: playing, position, volume
   std::vector<VoiceId> channelOwner_;
+  std::vector<VoiceId> waiting_;  // playing voices whose clip has no PCM yet: no channel
   std::map<const SoundClip*, Mix_Chunk*> chunks_;
   bool noChannelLogged_ = false;
 };

@@ -8,7 +8,7 @@ namespace hw {
 class NullBackend : public AudioBackend {
  public:
   std::string name() const override { return "null"; }
-  bool wantsPcm() const override { return false; }
+  std::optional<PcmFormat> pcmFormat() const override { return std::nullopt; }
   VoiceId play(const SoundClip& clip, float volume, bool loop) override {
     return voices_.start(clip, volume, loop);
   }

@@ -282,13 +282,14 @@ std::size_t renderedLength(const SoundRecipe& recipe, int rate) {
   return static_cast<std::size_t>(std::max(1.0, std::round(recipe.duration * rate)));
 }
 
-std::vector<std::int16_t> renderRecipe(const SoundRecipe& recipe, int rate) {
+std::vector<std::int16_t> renderRecipe(const SoundRecipe& recipe, int rate, std::stop_token stop) {
   const std::size_t n = renderedLength(recipe, rate);
   const double clip = static_cast<double>(n);
   std::vector<float> mix(n, 0.f), part(n, 0.f);
   std::uint64_t seed = recipe.seed;
 
   for (const Layer& layer : recipe.layers) {
+    if (stop.stop_requested()) return {};
     std::fill(part.begin(), part.end(), 0.f);
     Span span;
     span.sound = &layer.sound;
@@ -316,6 +317,7 @@ std::vector<std::int16_t> renderRecipe(const SoundRecipe& recipe, int rate) {
     std::fill(part.begin(), part.end(), 0.f);
     SpanRenderer renderer(part, recipe.loop, rate, ++seed);
     for (const Note& note : track.notes) {
+      if (stop.stop_requested()) return {};
       for (float f : note.freqs) {
         Span span;
         span.sound = &track.instrument;

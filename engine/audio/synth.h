@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stop_token>
 #include <vector>
 
 #include "engine/audio/sound_recipe.h"
@@ -14,6 +15,8 @@ constexpr int kSynthRate = 44100;
 std::size_t renderedLength(const SoundRecipe& recipe, int rate = kSynthRate);
 
 // The whole clip, its peak scaled to the recipe's volume. Deterministic for a recipe.
-std::vector<std::int16_t> renderRecipe(const SoundRecipe& recipe, int rate = kSynthRate);
+// Empty when `stop` is requested before it is done (a render thread that is shutting down).
+std::vector<std::int16_t> renderRecipe(const SoundRecipe& recipe, int rate = kSynthRate,
+                                       std::stop_token stop = {});
 
 }  // namespace hw

@@ -5,11 +5,15 @@
 
 namespace hw {
 
-VoiceId VoiceTable::start(const SoundClip& clip, float volume, bool loop) {
+VoiceId VoiceTable::start(const SoundClip& clip, float volume, bool loop, bool waiting) {
   VoiceId id = next_++;
   if (next_ == 0) next_ = 1;
-  voices_[id] = {&clip, 0.0, volume, loop};
+  voices_[id] = {&clip, 0.0, volume, loop, waiting};
   return id;
+}
+
+void VoiceTable::begin(VoiceId voice) {
+  if (auto it = voices_.find(voice); it != voices_.end()) it->second.waiting = false;
 }
 
 void VoiceTable::setVolume(VoiceId voice, float volume) {
@@ -36,10 +40,19 @@ const SoundClip* VoiceTable::clip(VoiceId voice) const {
   return v ? v->clip : nullptr;
 }
 
+bool VoiceTable::loops(VoiceId voice) const {
+  const Voice* v = find(voice);
+  return v && v->loop;
+}
+
 void VoiceTable::advance(double seconds) {
   if (paused_ || seconds <= 0) return;
   for (auto it = voices_.begin(); it != voices_.end();) {
     Voice& v = it->second;
+    if (v.waiting) {
+      ++it;
+      continue;
+    }
     v.position += seconds;
     const double length = v.clip->seconds;
     if (v.position >= length) {

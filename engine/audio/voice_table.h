@@ -10,7 +10,10 @@ namespace hw {
 
 class VoiceTable {
  public:
-  VoiceId start(const SoundClip& clip, float volume, bool loop);
+  // A `waiting` voice plays (for isPlaying) but holds at 0 until begin(): its sound is
+  // not ready yet, and its time counts from when it is heard.
+  VoiceId start(const SoundClip& clip, float volume, bool loop, bool waiting = false);
+  void begin(VoiceId voice);
   void stop(VoiceId voice) { voices_.erase(voice); }
   void setVolume(VoiceId voice, float volume);
 
@@ -18,8 +21,10 @@ class VoiceTable {
   double position(VoiceId voice) const;
   float volume(VoiceId voice) const;
   const SoundClip* clip(VoiceId voice) const;
+  bool loops(VoiceId voice) const;
 
-  // Moves every voice on by `seconds` unless paused; ends one-shots that ran their length.
+  // Moves every voice but the waiting ones on by `seconds` unless paused; ends one-shots
+  // that ran their length.
   void advance(double seconds);
   void setPaused(bool paused) { paused_ = paused; }
   bool paused() const { return paused_; }
@@ -31,6 +36,7 @@ class VoiceTable {
     double position;
     float volume;
     bool loop;
+    bool waiting;
   };
   const Voice* find(VoiceId voice) const;
 

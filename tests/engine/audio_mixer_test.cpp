@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -13,11 +14,16 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "app/runtime.h"
+#include "engine/audio/audio.h"
+#include "engine/audio/audio_source.h"
 #include "engine/audio/clip_library.h"
 #include "engine/audio/mixer_backend.h"
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 
 namespace hw {
 namespace {
@@ -69,31 +75,77 @@ class MixerBackendTest : public testing::Test {
   std::filesystem::path dir_;
 };
 
-// The loudest 16-bit sample of what the disk driver wrote.
-double loudestWritten(const std::filesystem::path& file) {
+// The mixer channel that is playing, or -1 when none is (or more than one).
+int playingChannel() {
+  int found = -1;
+  for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
+    if (Mix_Playing(ch)) {
+      if (found >= 0) return -1;
+      found = ch;
+    }
+  return found;
+}
+
+// The 16-bit samples the disk driver wrote.
+std::vector<std::int16_t> samplesWritten(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::int16_t> samples(bytes.size() / 2);
+  std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+  return samples;
+}
+
+double loudestOf(const std::vector<std::int16_t>& samples) {
   double peak = 0;
-  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    std::int16_t s;
-    std::memcpy(&s, &bytes[i], 2);
-    peak = std::max(peak, std::abs(s) / 32767.0);
-  }
+  for (std::int16_t s : samples) peak = std::max(peak, std::abs(s) / 32767.0);
   return peak;
 }
 
+// The largest difference, in 16-bit steps over every channel, between a mono clip and where
+// it lies whole in the written mix; none when it is not there whole.
+std::optional<int> differenceFromClip(const std::vector<std::int16_t>& mix, int channels,
+                                      const std::vector<std::int16_t>& clip) {
+  constexpr int kLoud = 64;
+  auto clipStart =
+      std::find_if(clip.begin(), clip.end(), [](int v) { return std::abs(v) > kLoud; });
+  std::size_t mixStart = 0;
+  while (mixStart * channels < mix.size() && std::abs(mix[mixStart * channels]) <= kLoud)
+    ++mixStart;
+  if (clipStart == clip.end() || mixStart * channels >= mix.size()) return std::nullopt;
+  const long lead = clipStart - clip.begin();
+  const long frames = static_cast<long>(mix.size()) / channels;
+  std::optional<int> best;
+  // The first loud sample may round to either side of the threshold: look a step around it.
+  for (long shift = -2; shift <= 2; ++shift) {
+    const long at = static_cast<long>(mixStart) - lead + shift;
+    if (at < 0 || at + static_cast<long>(clip.size()) > frames) continue;
+    int worst = 0;
+    for (std::size_t i = 0; i < clip.size(); ++i)
+      for (int c = 0; c < channels; ++c)
+        worst =
+            std::max(worst, std::abs(mix[(at + static_cast<long>(i)) * channels + c] - clip[i]));
+    if (!best || worst < *best) best = worst;
+  }
+  return best;
+}
+
+// Each case plays Collide: a clip as a file loads it (mono at 44100 Hz, converted by the
+// mixer), or as the game's library renders it for the device (played in place).
 TEST_F(MixerBackendTest, DiskDriverWritesTheSoundIntoTheMix) {
   struct Case {
+    const char* what;
     float volume;
-    bool audible;
+    bool inDeviceFormat;
   };
-  for (Case c : {Case{1.0f, true}, Case{0.0f, false}}) {
-    SCOPED_TRACE(c.volume);
-    const std::filesystem::path out = dir_ / ("mix" + std::to_string(c.audible) + ".raw");
+  for (Case c : {Case{"converted", 1.0f, false}, Case{"converted, volume 0", 0.0f, false},
+                 Case{"in the device's format", 1.0f, true}}) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path out = dir_ / (std::string(c.what) + ".raw");
     env_.set("SDL_AUDIODRIVER", "disk");
     env_.set("SDL_DISKAUDIOFILE", out.string());
     env_.set("SDL_DISKAUDIODELAY", "1");  // milliseconds per buffer: faster than real time
-    auto sound = clip("Collide");
+    const std::unique_ptr<SoundClip> mono = clip("Collide");
+    std::unique_ptr<ClipLibrary> library;  // outlives the backend, whose chunk plays its PCM
     MixerBackend::Format format;
     {
       auto backend = MixerBackend::open();
@@ -101,6 +153,13 @@ TEST_F(MixerBackendTest, DiskDriverWritesTheSoundIntoTheMix) {
       ASSERT_EQ(backend->driver(), "disk");
       format = backend->format();
       ASSERT_TRUE(format.signed16);
+      const SoundClip* sound = mono.get();
+      if (c.inDeviceFormat) {
+        library = std::make_unique<ClipLibrary>(Content(HW_SOURCE_DIR), backend->pcmFormat());
+        sound = library->get("Collide");
+        library->finishPending();
+        ASSERT_EQ(sound->channels, format.channels);
+      }
       VoiceId voice = backend->play(*sound, c.volume, false);
       ASSERT_NE(voice, 0u);
       EXPECT_TRUE(backend->isPlaying(voice));
@@ -115,13 +174,97 @@ TEST_F(MixerBackendTest, DiskDriverWritesTheSoundIntoTheMix) {
     }
     // Closed: the driver has flushed the file, which holds at least the whole clip.
     const auto clipBytes =
-        static_cast<std::uintmax_t>(sound->seconds * format.rate) * format.channels * 2;
+        static_cast<std::uintmax_t>(mono->seconds * format.rate) * format.channels * 2;
     ASSERT_GE(std::filesystem::file_size(out), clipBytes);
-    const double peak = loudestWritten(out);
-    if (c.audible)
-      EXPECT_GT(peak, 0.1);  // the recipe peaks at 0.4
-    else
-      EXPECT_EQ(peak, 0);
+    const std::vector<std::int16_t> written = samplesWritten(out);
+    if (c.volume == 0) {
+      EXPECT_EQ(loudestOf(written), 0);
+      continue;
+    }
+    EXPECT_GT(loudestOf(written), 0.1);  // the recipe peaks at 0.4
+    // At full volume the mix is the clip itself on every channel (the conversion of the
+    // mono clip may round by a step).
+    std::optional<int> difference = differenceFromClip(written, format.channels, mono->samples);
+    ASSERT_TRUE(difference) << "the clip is not in the mix whole";
+    EXPECT_LE(*difference, c.inDeviceFormat ? 0 : 2);
+  }
+}
+
+// A clip whose PCM is still on the render thread: its voice plays for the game at once, is
+// silent and holds at 0 until the PCM arrives, then starts with what was set meanwhile.
+TEST_F(MixerBackendTest, AVoiceWaitingForItsPcmStartsWhenItArrives) {
+  struct Case {
+    const char* what;
+    bool stopWhileWaiting;
+    bool pauseWhileWaiting;
+  };
+  for (Case c : {Case{"arrives", false, false}, Case{"stopped while waiting", true, false},
+                 Case{"paused while waiting", false, true}}) {
+    SCOPED_TRACE(c.what);
+    env_.set("SDL_AUDIODRIVER", "dummy");
+    auto backend = MixerBackend::open();
+    ASSERT_TRUE(backend);
+    auto sound = clip("Car");
+    std::vector<std::int16_t> pcm = std::exchange(sound->samples, {});
+    sound->pending = true;
+
+    VoiceId voice = backend->play(*sound, 0.7f, true);
+    ASSERT_NE(voice, 0u);
+    EXPECT_TRUE(backend->isPlaying(voice));
+    backend->setVolume(voice, 0.3f);
+    if (c.pauseWhileWaiting) backend->pauseAll();
+    backend->advance(0.5);
+    EXPECT_EQ(backend->position(voice), 0) << "its time counts from when it is heard";
+    EXPECT_EQ(Mix_Playing(-1), 0) << "nothing reaches the mixer before the PCM";
+    if (c.stopWhileWaiting) backend->stop(voice);
+
+    sound->samples = std::move(pcm);
+    sound->pending = false;
+    backend->advance(0.1);  // the frame the PCM arrives in: the voice starts from 0
+    if (c.stopWhileWaiting) {
+      EXPECT_FALSE(backend->isPlaying(voice));
+      EXPECT_EQ(Mix_Playing(-1), 0);
+      continue;
+    }
+    EXPECT_TRUE(backend->isPlaying(voice));
+    EXPECT_EQ(backend->position(voice), 0);
+    const int channel = playingChannel();
+    ASSERT_GE(channel, 0);
+    EXPECT_EQ(Mix_Volume(channel, -1), std::lround(0.3 * MIX_MAX_VOLUME));
+    EXPECT_EQ(Mix_Paused(channel), c.pauseWhileWaiting ? 1 : 0);
+    backend->advance(0.25);
+    EXPECT_NEAR(backend->position(voice), c.pauseWhileWaiting ? 0 : 0.25, 1e-9);
+    backend->resumeAll();
+    EXPECT_EQ(Mix_Paused(channel), 0);
+    backend->stop(voice);
+    EXPECT_EQ(Mix_Playing(-1), 0);
+  }
+}
+
+// Through the audio service: a source played before its clip is rendered is heard once the
+// render thread is done, and its time runs from then.
+TEST_F(MixerBackendTest, ASourcePlayedBeforeItsClipIsRenderedIsHeardWhenItArrives) {
+  env_.set("SDL_AUDIODRIVER", "dummy");
+  EngineConfig config;
+  config.headless = false;
+  config.contentDir = HW_SOURCE_DIR;
+  config.testDevice = true;
+  {
+    Runtime runtime(config);
+    Audio& audio = *runtime.world().system<Audio>();
+    ASSERT_NE(dynamic_cast<MixerBackend*>(&audio.backend()), nullptr);
+    auto* source = runtime.world().createObject("Speaker")->addComponent<AudioSource>();
+    source->clip = {"Saw"};
+    source->loop = true;
+    source->play();
+    EXPECT_TRUE(source->isPlaying());
+    audio.finishClips();
+    EXPECT_FALSE(audio.clip("Saw")->pending);
+    runtime.frame();  // the voice starts in this frame, from 0
+    EXPECT_GE(playingChannel(), 0);
+    EXPECT_EQ(source->time(), 0);
+    runtime.frame();
+    EXPECT_NEAR(source->time(), 1 / 60.0, 1e-6);
   }
 }
 
