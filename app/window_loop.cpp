@@ -20,6 +20,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
+#include "engine/render/raster_cache.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sdl_backend.h"
 
@@ -97,6 +98,8 @@ bool WindowLoop::open() {
   auto backend = SdlBackend::forWindow(window_, Content(runtime_.config().contentDir), accelerated,
                                        /*vsync=*/true);
   if (!backend) return false;
+  // Backgrounds drawn once are read back on later launches instead of rasterised again.
+  backend->sprites().useCache(RasterCache::folderFor(runtime_.config().dataDir));
   vsync_ = backend->presentsWithVsync();
   // Only an accelerated renderer loses its presented pixels; keep a copy for --screenshot
   // and the script's screenshot steps.

@@ -39,6 +39,7 @@ awk -F, '
   }
   END {
     show("first frame, headless (dummy video)", "first_frame/dummy/hearthwood", "first_frame/dummy/bare_sdl2", "<= 3x bare (bare: 18 ms)", "ms")
+    show("  the same, without the raster cache", "first_frame/dummy/hearthwood_no_raster_cache", "first_frame/dummy/bare_sdl2", "(no target)", "ms")
     show("first frame, windowed under Xvfb", "first_frame/x11/hearthwood", "first_frame/x11/bare_sdl2", "<= 2x bare (bare: 56 ms)", "ms")
     show("  the same, probing for a sound card", "first_frame/x11/hearthwood_probing_audio", "first_frame/x11/bare_sdl2", "(no target)", "ms")
     show("headless --screenshot run (PNG written)", "headless_screenshot/hearthwood", "headless_screenshot/bare_sdl2", "(no target)", "ms")

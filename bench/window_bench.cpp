@@ -1,7 +1,9 @@
 // Whole-process runs of the executable beside a bare SDL2 program doing the least the same
 // job needs (bench/peers/bare_sdl_window.cpp), in the same run:
 //   first_frame/*          process start to the first presented frame of the home scene
-//                          (the line "first frame presented", HW_MARK_FIRST_FRAME=1)
+//                          (the line "first frame presented", HW_MARK_FIRST_FRAME=1); the
+//                          first run fills the raster cache, the others read it, and one
+//                          scenario runs without it
 //   headless_screenshot/*  process start to exit of a one-frame run that writes a PNG
 //   peak_memory/*          peak resident memory of the windowed home scene over two seconds
 // "dummy" runs use SDL's dummy video driver (no display); "x11" runs need one (xvfb-run -a,
@@ -113,6 +115,11 @@ std::vector<Scenario> scenarios() {
        M::FirstFrame,
        {game, "--frames", "1"},
        {dummy, mark, silent}},
+      {"first_frame/dummy/hearthwood_no_raster_cache",
+       false,
+       M::FirstFrame,
+       {game, "--frames", "1"},
+       {dummy, mark, silent, "HW_RASTER_CACHE=off"}},
       {"first_frame/x11/bare_sdl2", true, M::FirstFrame, {bare}, {}},
       {"first_frame/x11/hearthwood", true, M::FirstFrame, {game, "--frames", "1"}, {mark, silent}},
       {"first_frame/x11/hearthwood_probing_audio",

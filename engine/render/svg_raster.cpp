@@ -16,8 +16,9 @@
 namespace hw {
 namespace {
 
-// Bands are only worth their threads above this many pixels.
-constexpr long kBandedArea = 400'000;
+// Bands are only worth their threads above this many pixels: nanosvg's cost grows with
+// shapes × rows, so even a 380 × 280 logo of many shapes takes ~6 ms in one piece.
+constexpr long kBandedArea = 100'000;
 constexpr int kMinBandRows = 48;
 constexpr int kOverlapRows = 2;
 

@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <latch>
 #include <thread>
 
 #include "engine/core/log.h"
 #include "engine/render/builtin_art.h"
+#include "engine/render/raster_cache.h"
 #include "engine/render/svg_raster.h"
 
 namespace hw {
@@ -28,6 +30,10 @@ SvgTextures::SvgTextures(SDL_Renderer* renderer, Content content)
   addBuiltin(std::string(art::kWhite), art::whiteSvg());
   addBuiltin(std::string(art::kCircle), art::circleSvg());
   addBuiltin(std::string(art::kStar), art::starSvg());
+}
+
+void SvgTextures::useCache(std::filesystem::path folder) {
+  cache_ = folder.empty() ? nullptr : std::make_unique<RasterCache>(std::move(folder));
 }
 
 SvgTextures::~SvgTextures() {
@@ -158,6 +164,7 @@ void SvgTextures::run(std::vector<Job>& jobs) {
     SDL_Texture* streamed = nullptr;
     void* pixels = nullptr;
     int pitch = 0;
+    bool cached = false;  // read from the raster cache instead of drawn
     std::atomic<bool> failed{false};
   };
   std::vector<Work> work(jobs.size());
@@ -175,18 +182,13 @@ void SvgTextures::run(std::vector<Job>& jobs) {
     float shrink = std::min(1.f, kMaxSide / std::max(wantW, wantH));
     int reqW = std::max(1, static_cast<int>(std::ceil(wantW * shrink)));
     int reqH = std::max(1, static_cast<int>(std::ceil(wantH * shrink)));
-    work[j].plan = planRaster(s.svg, reqW, reqH, threads_ > 1 ? 2 * threads_ : 1);
-    work[j].pieces.assign(work[j].plan.pieces(), nullptr);
-    for (std::size_t i = 0; i < work[j].plan.pieces(); ++i) pieces.push_back({j, i});
     Work& w = work[j];
-    if (!w.plan.bands.empty() && textureFormat_) {
-      w.streamed = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STREAMING,
-                                     w.plan.width, w.plan.height);
-      if (w.streamed && SDL_LockTexture(w.streamed, nullptr, &w.pixels, &w.pitch) != 0) {
-        SDL_DestroyTexture(w.streamed);
-        w.streamed = nullptr;
-      }
-    }
+    w.plan = planRaster(s.svg, reqW, reqH, threads_ > 1 ? 2 * threads_ : 1);
+    w.pieces.assign(w.plan.pieces(), nullptr);
+    w.cached = cache_ && !w.plan.bands.empty() && textureFormat_ &&
+               cache_->has(s.svg, w.plan.width, w.plan.height, textureFormat_);
+    if (!w.cached)
+      for (std::size_t i = 0; i < w.plan.pieces(); ++i) pieces.push_back({j, i});
   }
   // Largest first, so the long ones do not start last.
   std::stable_sort(pieces.begin(), pieces.end(), [&](const Piece& a, const Piece& b) {
@@ -198,27 +200,54 @@ void SvgTextures::run(std::vector<Job>& jobs) {
     };
     return area(a) > area(b);
   });
-  runParallel(pieces.size(), threads_, [&](std::size_t k) {
-    const Piece& p = pieces[k];
-    Work& w = work[p.job];
-    SDL_Surface* piece = rasterisePiece(w.plan, p.index);
-    if (!w.streamed) {
-      w.pieces[p.index] = piece;
-      return;
-    }
-    if (!writeBand(w.plan, p.index, piece, w.pixels, w.pitch, textureFormat_)) w.failed = true;
-    if (piece) SDL_FreeSurface(piece);
+  // The bands start at once; their textures are made meanwhile on this thread (a full-screen
+  // one takes ~3 ms, SDL clearing its pixels), and each band waits for its texture only
+  // to write into it.
+  std::latch texturesReady(1);
+  std::thread pool([&] {
+    runParallel(pieces.size(), threads_, [&](std::size_t k) {
+      const Piece& p = pieces[k];
+      Work& w = work[p.job];
+      SDL_Surface* piece = rasterisePiece(w.plan, p.index);
+      if (!w.plan.bands.empty()) texturesReady.wait();
+      if (!w.streamed) {
+        w.pieces[p.index] = piece;
+        return;
+      }
+      if (!writeBand(w.plan, p.index, piece, w.pixels, w.pitch, textureFormat_)) w.failed = true;
+      if (piece) SDL_FreeSurface(piece);
+    });
   });
+  for (std::size_t j = 0; j < jobs.size(); ++j) {
+    Work& w = work[j];
+    if (w.plan.bands.empty() || !textureFormat_) continue;
+    w.streamed = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STREAMING,
+                                   w.plan.width, w.plan.height);
+    if (w.streamed && SDL_LockTexture(w.streamed, nullptr, &w.pixels, &w.pitch) != 0) {
+      SDL_DestroyTexture(w.streamed);
+      w.streamed = nullptr;
+    }
+    // A kept picture is read while the others are drawn; one that cannot be read is drawn.
+    if (w.cached &&
+        (!w.streamed || !cache_->load(sprite(jobs[j].name).svg, w.plan.width, w.plan.height,
+                                      textureFormat_, w.pixels, w.pitch)))
+      w.failed = true;
+  }
+  texturesReady.count_down();
+  pool.join();
   rasterCount_ += jobs.size();
   for (std::size_t j = 0; j < jobs.size(); ++j) {
     Work& w = work[j];
-    if (!w.streamed) continue;
-    SDL_UnlockTexture(w.streamed);
+    if (!w.streamed && !w.failed) continue;
+    const std::string& svg = sprite(jobs[j].name).svg;
+    if (w.streamed && !w.failed && !w.cached && cache_)
+      cache_->save(svg, w.plan.width, w.plan.height, textureFormat_, w.pixels, w.pitch);
+    if (w.streamed) SDL_UnlockTexture(w.streamed);
     if (w.failed) {
       // Drawn again the plain way below.
-      SDL_DestroyTexture(w.streamed);
+      if (w.streamed) SDL_DestroyTexture(w.streamed);
       w.streamed = nullptr;
-      w.plan = planRaster(sprite(jobs[j].name).svg, w.plan.width, w.plan.height, 1);
+      w.plan = planRaster(svg, w.plan.width, w.plan.height, 1);
       w.pieces.assign(1, rasterisePiece(w.plan, 0));
     }
   }

@@ -8,7 +8,9 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +24,8 @@ struct SDL_Surface;
 struct SDL_Texture;
 
 namespace hw {
+
+class RasterCache;
 
 class SvgTextures {
  public:
@@ -42,6 +46,9 @@ class SvgTextures {
   SvgTextures(const SvgTextures&) = delete;
   SvgTextures& operator=(const SvgTextures&) = delete;
 
+  // Keeps large pictures (those drawn in bands) in `folder` between runs and reads them
+  // from there when they are wanted again; an empty folder: none kept (the default).
+  void useCache(std::filesystem::path folder);
   // Art made in code (frames, dialogs), drawn by name like a sprite file.
   void addBuiltin(std::string name, std::string svg);
   // Whether the name is known (built in, or a file already read).
@@ -111,6 +118,7 @@ class SvgTextures {
   std::uint64_t rasterCount_ = 0;
   int threads_ = 1;                  // for rasterising side by side and in bands
   std::uint32_t textureFormat_ = 0;  // the renderer's own format with alpha (0: unknown)
+  std::unique_ptr<RasterCache> cache_;
 };
 
 }  // namespace hw

@@ -1,0 +1,166 @@
+// The raster cache's files: a small header (what the pixels are) and the rows.
+#include "engine/render/raster_cache.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace hw {
+namespace {
+
+constexpr std::array<char, 4> kMagic = {'H', 'W', 'P', 'X'};
+constexpr std::uint32_t kLayout = 1;  // of the file; a change orphans the old files
+
+struct Header {
+  std::array<char, 4> magic = kMagic;
+  std::uint32_t layout = kLayout;
+  std::uint32_t width = 0, height = 0, format = 0;
+  std::uint32_t unused = 0;
+  std::uint64_t key = 0;
+};
+
+std::uint64_t fnv1a(const void* data, std::size_t size, std::uint64_t h = 14695981039346656037ull) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+  return h;
+}
+
+std::uint64_t keyOf(std::string_view svg, int w, int h, std::uint32_t format) {
+  const SDL_version* image = IMG_Linked_Version();
+  const std::uint32_t parts[] = {
+      static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), format,
+      static_cast<std::uint32_t>(image->major << 16 | image->minor << 8 | image->patch), kLayout};
+  return fnv1a(parts, sizeof parts, fnv1a(svg.data(), svg.size()));
+}
+
+struct File {
+  std::FILE* f;
+  ~File() {
+    if (f) std::fclose(f);
+  }
+};
+
+}  // namespace
+
+std::filesystem::path RasterCache::folderFor(const std::string& dataDir) {
+  if (const char* off = std::getenv("HW_RASTER_CACHE"); off && std::strcmp(off, "off") == 0)
+    return {};
+  if (!dataDir.empty()) return std::filesystem::path(dataDir) / "raster-cache";
+#ifdef __ANDROID__
+  char* pref = SDL_GetPrefPath("BrindleCove", "Hearthwood");
+  if (!pref) return {};
+  std::filesystem::path folder = std::filesystem::path(pref) / "raster-cache";
+  SDL_free(pref);
+  return folder;
+#else
+  const char* xdg = std::getenv("XDG_CACHE_HOME");
+  const char* home = std::getenv("HOME");
+  std::filesystem::path base = xdg && *xdg     ? std::filesystem::path(xdg)
+                               : home && *home ? std::filesystem::path(home) / ".cache"
+                                               : std::filesystem::path();
+  return base.empty() ? base : base / "BrindleCove" / "Hearthwood" / "raster-cache";
+#endif
+}
+
+std::filesystem::path RasterCache::file(std::string_view svg, int w, int h,
+                                        std::uint32_t format) const {
+  char name[32];
+  std::snprintf(name, sizeof name, "%016llx.px",
+                static_cast<unsigned long long>(keyOf(svg, w, h, format)));
+  return folder_ / name;
+}
+
+bool RasterCache::has(std::string_view svg, int w, int h, std::uint32_t format) const {
+  if (folder_.empty() || w <= 0 || h <= 0) return false;
+  std::error_code ec;
+  auto size = std::filesystem::file_size(file(svg, w, h, format), ec);
+  return !ec && size == sizeof(Header) + static_cast<std::uintmax_t>(w) * h * 4;
+}
+
+bool RasterCache::load(std::string_view svg, int w, int h, std::uint32_t format, void* pixels,
+                       int pitch) const {
+  if (folder_.empty() || w <= 0 || h <= 0 || pitch < w * 4) return false;
+  const std::filesystem::path path = file(svg, w, h, format);
+  bool ok = false;
+  {
+    File in{std::fopen(path.c_str(), "rb")};
+    if (!in.f) return false;
+    ok = readPicture(in.f, keyOf(svg, w, h, format), w, h, format, pixels, pitch);
+  }
+  // A damaged file goes, so that the next run draws the picture and keeps it again.
+  std::error_code ec;
+  if (!ok) std::filesystem::remove(path, ec);
+  return ok;
+}
+
+bool RasterCache::readPicture(std::FILE* in, std::uint64_t key, int w, int h, std::uint32_t format,
+                              void* pixels, int pitch) {
+  Header header;
+  if (std::fread(&header, sizeof header, 1, in) != 1 || header.magic != kMagic ||
+      header.layout != kLayout || header.width != static_cast<std::uint32_t>(w) ||
+      header.height != static_cast<std::uint32_t>(h) || header.format != format ||
+      header.key != key)
+    return false;
+  const std::size_t row = static_cast<std::size_t>(w) * 4;
+  auto* out = static_cast<char*>(pixels);
+  if (pitch == w * 4) return std::fread(out, row * h, 1, in) == 1 && std::fgetc(in) == EOF;
+  for (int y = 0; y < h; ++y)
+    if (std::fread(out + static_cast<std::ptrdiff_t>(y) * pitch, row, 1, in) != 1) return false;
+  return std::fgetc(in) == EOF;
+}
+
+bool RasterCache::save(std::string_view svg, int w, int h, std::uint32_t format, const void* pixels,
+                       int pitch) const {
+  if (folder_.empty() || w <= 0 || h <= 0 || pitch < w * 4) return false;
+  std::error_code ec;
+  std::filesystem::create_directories(folder_, ec);
+  if (ec) return false;
+  const std::filesystem::path target = file(svg, w, h, format);
+  std::filesystem::path aside = target;
+  aside += ".tmp" + std::to_string(::getpid());
+  Header header;
+  header.width = static_cast<std::uint32_t>(w);
+  header.height = static_cast<std::uint32_t>(h);
+  header.format = format;
+  header.key = keyOf(svg, w, h, format);
+  bool ok = false;
+  {
+    File out{std::fopen(aside.c_str(), "wb")};
+    if (!out.f) return false;
+    ok = std::fwrite(&header, sizeof header, 1, out.f) == 1;
+    const auto* in = static_cast<const char*>(pixels);
+    for (int y = 0; ok && y < h; ++y)
+      ok = std::fwrite(in + static_cast<std::ptrdiff_t>(y) * pitch, static_cast<std::size_t>(w) * 4,
+                       1, out.f) == 1;
+    ok = std::fclose(out.f) == 0 && ok;
+    out.f = nullptr;
+  }
+  if (ok) std::filesystem::rename(aside, target, ec);
+  if (!ok || ec) {
+    std::filesystem::remove(aside, ec);
+    return false;
+  }
+  trim();
+  return true;
+}
+
+void RasterCache::trim() const {
+  std::error_code ec;
+  std::vector<std::pair<std::filesystem::file_time_type, std::filesystem::path>> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_, ec))
+    if (entry.path().extension() == ".px")
+      files.emplace_back(entry.last_write_time(ec), entry.path());
+  if (files.size() <= static_cast<std::size_t>(kMaxFiles)) return;
+  std::sort(files.begin(), files.end());
+  for (std::size_t i = 0; i + kMaxFiles < files.size(); ++i)
+    std::filesystem::remove(files[i].second, ec);
+}
+
+}  // namespace hw
