@@ -63,11 +63,20 @@ int runGame(const RunOptions& options) {
   config.offline = options.offline;
   config.screenWidth = options.screenWidth;
   config.screenHeight = options.screenHeight;
+  // A script that does not parse is a bad request: nothing runs (exit 2, as a bad option).
+  // Its log listens from before the boot, so a check can see what the boot logged.
+  std::optional<Script> parsed;
+  std::unique_ptr<ScriptLog> scriptLog;
+  if (!options.script.empty()) {
+    parsed = readScript(options.script);
+    if (!parsed) return 2;
+    scriptLog = std::make_unique<ScriptLog>();
+  }
   Runtime runtime(config);
   if (!runtime.boot(options.scene)) return 1;
-  // A script that does not parse is a bad request: nothing runs (exit 2, as a bad option).
-  auto script = startScript(runtime, options.script, options.headless);
-  if (!options.script.empty() && !script) return 2;
+  std::unique_ptr<ScriptPlayer> script;
+  if (parsed)
+    script = startScript(runtime, std::move(*parsed), std::move(scriptLog), options.headless);
   World& world = runtime.world();
   // A script that the run ended before its last step fails the run, windowed or headless.
   auto scriptVerdict = [&](int code) {

@@ -2,7 +2,9 @@
 #include "app/script.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <set>
 #include <stdexcept>
 
 #include "engine/scene/data_node.h"
@@ -107,8 +109,8 @@ class Line {
   double seconds(std::string_view what) {
     std::string w = word(what);
     auto v = toNumber(w);
-    if (!v || *v < 0)
-      throw LineError(std::string(what) + " must be seconds (0 or more): '" + w + "'");
+    if (!v || *v < 0 || *v > kMaxScriptSeconds)
+      throw LineError(std::string(what) + " must be seconds (0 to 1e7): '" + w + "'");
     return *v;
   }
   int integer(std::string_view what) {
@@ -117,24 +119,21 @@ class Line {
     if (!v) throw LineError(std::string(what) + " must be a whole number: '" + w + "'");
     return *v;
   }
+  Vec2 point() {
+    Token t = next("a point (x, y)");
+    if (!t.point) throw LineError("expected a point (x, y), not '" + t.text + "'");
+    return toPoint(t);
+  }
   ScriptAddress address() {
-    Token t = next("an address: (x, y), an object path or button:Type.Method");
+    Token t = next("an address: (x, y), an object path, button:Type.Method or ad:close");
     ScriptAddress a;
     if (t.point) {
-      auto comma = t.text.find(',');
-      auto trim = [](std::string s) {
-        while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.erase(s.begin());
-        while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
-        return s;
-      };
-      std::optional<double> x, y;
-      if (comma != std::string::npos) {
-        x = toNumber(trim(t.text.substr(0, comma)));
-        y = toNumber(trim(t.text.substr(comma + 1)));
-      }
-      if (!x || !y) throw LineError("a point is (x, y) in reference units: '(" + t.text + ")'");
       a.kind = ScriptAddress::Kind::Point;
-      a.point = {static_cast<float>(*x), static_cast<float>(*y)};
+      a.point = toPoint(t);
+      return a;
+    }
+    if (!t.quoted && t.text == "ad:close") {
+      a.kind = ScriptAddress::Kind::AdClose;
       return a;
     }
     constexpr std::string_view kButton = "button:";
@@ -154,6 +153,24 @@ class Line {
   }
 
  private:
+  static Vec2 toPoint(const Token& t) {
+    auto comma = t.text.find(',');
+    auto trim = [](std::string s) {
+      while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.erase(s.begin());
+      while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+      return s;
+    };
+    std::optional<double> x, y;
+    if (comma != std::string::npos) {
+      x = toNumber(trim(t.text.substr(0, comma)));
+      y = toNumber(trim(t.text.substr(comma + 1)));
+    }
+    constexpr double kFar = 1e6;  // far beyond any screen, and still exact as a float
+    if (!x || !y || std::abs(*x) > kFar || std::abs(*y) > kFar)
+      throw LineError("a point is (x, y) in reference units: '(" + t.text + ")'");
+    return {static_cast<float>(*x), static_cast<float>(*y)};
+  }
+
   std::vector<Token> tokens_;
   std::size_t at_ = 0;
 };
@@ -165,8 +182,8 @@ std::string seconds(double s) {
 }
 
 bool isStepWord(const Token& t) {
-  static const char* const words[] = {"tap", "press",   "move",       "release", "drag",
-                                      "key", "network", "screenshot", "expect",  "quit"};
+  static const char* const words[] = {"tap",     "press",      "move", "release", "drag", "key",
+                                      "network", "screenshot", "mark", "expect",  "quit"};
   if (t.quoted || t.point) return false;
   for (const char* w : words)
     if (t.text == w) return true;
@@ -189,21 +206,64 @@ ScriptTime parseTime(const Token& t) {
   auto v = toNumber(s);
   if (!v || *v < 0 || s.empty() || s.front() == '-' || s.front() == '+')
     throw LineError("unknown step '" + t.text + "' (a time is seconds like 2.5 or +0.5)");
+  if (*v > kMaxScriptSeconds) throw LineError("a time is at most 1e7 seconds: '" + t.text + "'");
   time.seconds = *v;
   return time;
 }
 
+// The log line of a log check, then its clauses in any order: count N, since MARK, for S
+// (no log only), within S.
+void parseLogCheck(Line& line, ScriptExpectation& e) {
+  Token t = line.next("the log line, in quotes");
+  if (!t.quoted) throw LineError("the log line goes in quotes: expect log \"text\"");
+  e.text = t.text;
+  const bool never = e.kind == ScriptExpectation::Kind::NoLog;
+  while (!line.done()) {
+    if (line.peekWord("count") && !never && !e.count) {
+      line.next("count");
+      int n = line.integer("the count after 'count'");
+      if (n < 0) throw LineError("a count is 0 or more");
+      e.count = n;
+    } else if (line.peekWord("since") && e.since.empty()) {
+      line.next("since");
+      e.since = line.word("the mark after 'since'");
+    } else if (line.peekWord("for") && never && !e.forTime) {
+      line.next("for");
+      e.forTime = line.seconds("the time after 'for'");
+    } else if (line.peekWord("within") && !never && !e.within) {
+      line.next("within");
+      e.within = line.seconds("the wait after 'within'");
+    } else {
+      throw LineError("unexpected '" + line.peek()->text + "' after the log line (" +
+                      (never ? "for S, since MARK" : "count N, since MARK, within S") + ")");
+    }
+  }
+}
+
 void parseExpectation(Line& line, ScriptExpectation& e) {
-  std::string what = line.word("what to expect: active, inactive, log, scene or key");
+  constexpr const char* kWhat =
+      "active, inactive, log, no log, scene, key, at, interactable, not interactable, enabled "
+      "or not enabled";
+  std::string what = line.word(std::string("what to expect: ") + kWhat);
   using K = ScriptExpectation::Kind;
+  if (what == "not") {
+    e.negated = true;
+    what = line.word("interactable or enabled after 'not'");
+    if (what != "interactable" && what != "enabled")
+      throw LineError("only interactable and enabled take 'not', not '" + what + "'");
+  }
   if (what == "active" || what == "inactive") {
     e.kind = what == "active" ? K::Active : K::Inactive;
     e.text = line.word("an object path");
   } else if (what == "log") {
     e.kind = K::Log;
-    Token t = line.next("the log line, in quotes");
-    if (!t.quoted) throw LineError("the log line goes in quotes: expect log \"text\"");
-    e.text = t.text;
+    parseLogCheck(line, e);
+    return;
+  } else if (what == "no") {
+    line.expectWord("log");
+    e.kind = K::NoLog;
+    parseLogCheck(line, e);
+    return;
   } else if (what == "scene") {
     e.kind = K::Scene;
     e.number = line.integer("the scene index");
@@ -217,8 +277,28 @@ void parseExpectation(Line& line, ScriptExpectation& e) {
       line.expectWord("=");
       e.number = line.integer("the key's value");
     }
+  } else if (what == "at") {
+    e.kind = K::At;
+    e.text = line.word("an object path");
+    e.point = line.point();
+    line.expectWord("within");
+    std::string w = line.word("the distance after 'within'");
+    auto d = toNumber(w);
+    if (!d || *d < 0 || *d > 1e6)
+      throw LineError("the distance after 'within' is reference units (0 or more): '" + w + "'");
+    e.distance = static_cast<float>(*d);
+  } else if (what == "interactable") {
+    e.kind = K::Interactable;
+    e.text = line.word("the path of an object with a Button");
+  } else if (what == "enabled") {
+    e.kind = K::Enabled;
+    e.text = line.word("PATH/Component");
+    auto slash = e.text.rfind('/');
+    if (slash == std::string::npos || slash == 0 || slash + 1 == e.text.size())
+      throw LineError("enabled takes an object path and a component: PATH/Component, not '" +
+                      e.text + "'");
   } else {
-    throw LineError("cannot expect '" + what + "': active, inactive, log, scene or key");
+    throw LineError("cannot expect '" + what + "': " + kWhat);
   }
   if (line.peekWord("within")) {
     line.next("within");
@@ -265,6 +345,10 @@ ScriptStep parseStep(Line& line) {
   } else if (word == "screenshot") {
     s.kind = K::Screenshot;
     s.file = line.word("the PNG file to write");
+  } else if (word == "mark") {
+    s.kind = K::Mark;
+    s.file = line.word("the mark's name");
+    if (s.file == kStartMark) throw LineError("'start' is the mark of the boot; pick another name");
   } else if (word == "expect") {
     s.kind = K::Expect;
     parseExpectation(line, s.expect);
@@ -285,6 +369,10 @@ ScriptParse parseScript(std::string_view text, const std::string& file) {
   out.script.file = file;
   int lineNo = 0;
   std::optional<double> lastAbsolute;
+  std::set<std::string, std::less<>> marks{std::string(kStartMark)};
+  // An editor's UTF-8 byte-order mark is not part of the first line.
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  if (text.substr(0, kBom.size()) == kBom) text.remove_prefix(kBom.size());
   while (!text.empty()) {
     ++lineNo;
     auto nl = text.find('\n');
@@ -311,6 +399,10 @@ ScriptParse parseScript(std::string_view text, const std::string& file) {
                           " s is before the earlier step at " + seconds(*lastAbsolute) + " s");
         lastAbsolute = at.seconds;
       }
+      if (step.kind == ScriptStep::Kind::Mark) marks.insert(step.file);
+      if (step.kind == ScriptStep::Kind::Expect && !step.expect.since.empty() &&
+          !marks.contains(step.expect.since))
+        throw LineError("no mark '" + step.expect.since + "' on an earlier line");
       out.script.steps.push_back(std::move(step));
     } catch (const LineError& e) {
       out.errors.push_back(file + ":" + std::to_string(lineNo) + ": " + e.what());

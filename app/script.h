@@ -11,9 +11,10 @@
 namespace hw {
 
 // Where a step points: a screen point in reference units (1920 × 1080, origin at the centre,
-// y up), an object by path (its world position), or the active button bound to a call.
+// y up), an object by path (its world position), the active button bound to a call, or the
+// close box of the full-screen ad on screen.
 struct ScriptAddress {
-  enum class Kind { Point, Object, Button };
+  enum class Kind { Point, Object, Button, AdClose };
   Kind kind = Kind::Point;
   Vec2 point;        // Point
   std::string text;  // Object: the path; Button: the call's signature ("MainMenu.PlayBtnClicked")
@@ -29,17 +30,36 @@ struct ScriptTime {
 };
 
 struct ScriptExpectation {
-  enum class Kind { Active, Inactive, Log, Scene, Key };
+  enum class Kind { Active, Inactive, Log, NoLog, Scene, Key, At, Interactable, Enabled };
   Kind kind = Kind::Active;
-  std::string text;              // object path, log line (a trailing * matches any ending), key
-  int number = 0;                // scene index, key value
-  bool keyAbsent = false;        // Key: the key must not be stored
-  std::optional<double> within;  // wait up to this many seconds for it to hold
+  // Object path, log line (a trailing * matches any ending), key, or PATH/Component.
+  std::string text;
+  int number = 0;            // scene index, key value
+  bool keyAbsent = false;    // Key: the key must not be stored
+  bool negated = false;      // Interactable, Enabled: "not"
+  std::optional<int> count;  // Log: exactly this many matching lines
+  std::string since;         // Log, NoLog: the mark the window starts at (empty: the step before)
+  std::optional<double> forTime;  // NoLog: keep holding this long
+  Vec2 point;                     // At: reference units
+  float distance = 0;             // At: how far from the point
+  std::optional<double> within;   // wait up to this many seconds for it to hold
   friend bool operator==(const ScriptExpectation&, const ScriptExpectation&) = default;
 };
 
 struct ScriptStep {
-  enum class Kind { Tap, Press, Move, Release, Drag, Back, Network, Screenshot, Expect, Quit };
+  enum class Kind {
+    Tap,
+    Press,
+    Move,
+    Release,
+    Drag,
+    Back,
+    Network,
+    Screenshot,
+    Mark,
+    Expect,
+    Quit
+  };
   Kind kind = Kind::Tap;
   int line = 0;
   std::string source;  // the line's text without its comment, for messages
@@ -48,7 +68,7 @@ struct ScriptStep {
   std::optional<ScriptAddress> to;    // drag
   double duration = 0;                // move, drag: seconds over which the pointer travels
   bool networkOn = false;
-  std::string file;  // screenshot
+  std::string file;  // screenshot; mark: its name
   ScriptExpectation expect;
 };
 
@@ -67,5 +87,9 @@ ScriptParse parseScript(std::string_view text, const std::string& file);
 
 // Seconds a drag takes when the line gives no "over".
 inline constexpr double kDefaultDragSeconds = 0.5;
+// The longest time or duration a script may give (about 115 days): a larger one never ends.
+inline constexpr double kMaxScriptSeconds = 1e7;
+// The mark every script has: the first line the game logged, while it booted.
+inline constexpr std::string_view kStartMark = "start";
 
 }  // namespace hw

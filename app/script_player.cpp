@@ -2,18 +2,20 @@
 #include "app/script_player.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "app/runtime.h"
 #include "app/screenshots.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/device/file_read.h"
 #include "engine/device/reachability.h"
 #include "engine/device/store.h"
 #include "engine/input/camera.h"
 #include "engine/input/input_system.h"
+#include "engine/services/ad_layout.h"
+#include "engine/services/simulated_ads.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 
@@ -35,13 +37,74 @@ Vec2 lerp2(Vec2 a, Vec2 b, float t) {
 
 }  // namespace
 
-ScriptPlayer::ScriptPlayer(World& world, Script script, bool quitWhenDone)
-    : world_(world), script_(std::move(script)), quitWhenDone_(quitWhenDone) {
-  sink_ = log::addSink([this](log::Level, std::string_view line) { log_.emplace_back(line); });
+ScriptLog::ScriptLog() {
+  sink_ = log::addSink([this](log::Level, std::string_view line) { lines_.emplace_back(line); });
 }
 
-ScriptPlayer::~ScriptPlayer() {
+ScriptLog::~ScriptLog() {
   log::removeSink(sink_);
+}
+
+int ScriptLog::count(std::size_t from, std::string_view pattern) const {
+  bool prefix = !pattern.empty() && pattern.back() == '*';
+  if (prefix) pattern.remove_suffix(1);
+  int n = 0;
+  for (std::size_t i = from > base_ ? from - base_ : 0; i < lines_.size(); ++i) {
+    const std::string& l = lines_[i];
+    if (prefix ? l.starts_with(pattern) : l == pattern) ++n;
+  }
+  return n;
+}
+
+void ScriptLog::dropBefore(std::size_t position) {
+  while (base_ < position && !lines_.empty()) {
+    lines_.pop_front();
+    ++base_;
+  }
+}
+
+ScriptPlayer::ScriptPlayer(World& world, Script script, bool quitWhenDone,
+                           std::unique_ptr<ScriptLog> log)
+    : world_(world),
+      script_(std::move(script)),
+      quitWhenDone_(quitWhenDone),
+      log_(log ? std::move(log) : std::make_unique<ScriptLog>()) {
+  marks_.emplace(kStartMark, 0);
+  for (std::size_t i = 0; i < script_.steps.size(); ++i) {
+    const ScriptStep& s = script_.steps[i];
+    using K = ScriptExpectation::Kind;
+    if (s.kind != ScriptStep::Kind::Expect ||
+        (s.expect.kind != K::Log && s.expect.kind != K::NoLog))
+      continue;
+    if (s.expect.since.empty())
+      lastWindowCheck_ = static_cast<std::ptrdiff_t>(i);
+    else
+      lastUse_[s.expect.since] = i;
+  }
+  trimLog();
+}
+
+ScriptPlayer::~ScriptPlayer() = default;
+
+void ScriptPlayer::trimLog() {
+  std::size_t keep = log_->end();
+  if (lastWindowCheck_ >= static_cast<std::ptrdiff_t>(index_)) keep = std::min(keep, logFrom_);
+  for (auto it = lastUse_.begin(); it != lastUse_.end();) {
+    if (it->second < index_) {
+      marks_.erase(it->first);
+      it = lastUse_.erase(it);
+      continue;
+    }
+    if (auto m = marks_.find(it->first); m != marks_.end()) keep = std::min(keep, m->second);
+    ++it;
+  }
+  log_->dropBefore(keep);
+}
+
+std::size_t ScriptPlayer::windowStart(const ScriptExpectation& e) const {
+  if (e.since.empty()) return logFrom_;
+  auto m = marks_.find(e.since);
+  return m != marks_.end() ? m->second : logFrom_;
 }
 
 bool ScriptPlayer::takesScreenshots() const {
@@ -68,6 +131,7 @@ double ScriptPlayer::dueTime(const ScriptStep& step) const {
 }
 
 void ScriptPlayer::beforeFrame() {
+  trimLog();
   if (finished_ || failed_) return;
   // The first scene loads in the first frame; nothing can be addressed before it.
   if (world_.time().frameCount == 0) return;
@@ -78,7 +142,7 @@ void ScriptPlayer::beforeFrame() {
       if (now + kSlack < dueTime(step)) return;
       started_ = true;
       startedAt_ = now;
-      logAtStart_ = log_.size();
+      logAtStart_ = log_->end();
       phase_ = 0;
     }
     Progress p = advance(step, now);
@@ -147,6 +211,19 @@ bool ScriptPlayer::resolve(const ScriptAddress& a, Vec2& pixel, std::string& why
       }
       why = "no active button is bound to " + a.text;
       return false;
+    }
+    case ScriptAddress::Kind::AdClose: {
+      const ads::SimulatedAdsNetwork* network = ads::simulatedAds(world_);
+      if (!network || !network->fullScreenShowing()) {
+        why = "no full-screen ad is shown";
+        return false;
+      }
+      const float h = static_cast<float>(std::max(screen.height, 1));
+      const Vec2 units{static_cast<float>(screen.width) * 1080.f / h, 1080.f};
+      Vec2 c = ads::fullScreenLayout(units).closeButton.centre();
+      float ppu = h / 1080.f;
+      pixel = {screen.width / 2.f + c.x * ppu, screen.height / 2.f - c.y * ppu};
+      return true;
     }
   }
   return false;
@@ -219,6 +296,9 @@ ScriptPlayer::Progress ScriptPlayer::advance(const ScriptStep& step, double now)
                               : NetworkReachability::NotReachable);
       return Progress::Done;
     }
+    case K::Mark:
+      marks_[step.file] = log_->end();
+      return Progress::Done;
     case K::Screenshot:
       if (!screenshot_) return fail("screenshots are not available in this run");
       if (!screenshot_(step.file)) return fail("could not write " + step.file);
@@ -252,13 +332,77 @@ ScriptPlayer::Progress ScriptPlayer::check(const ScriptExpectation& e, double no
       break;
     }
     case K::Log: {
-      bool prefix = !e.text.empty() && e.text.back() == '*';
-      std::string_view want(e.text);
-      if (prefix) want.remove_suffix(1);
-      holds = std::any_of(
-          log_.begin() + static_cast<std::ptrdiff_t>(logFrom_), log_.end(),
-          [&](const std::string& l) { return prefix ? l.rfind(want, 0) == 0 : l == want; });
-      why = "no log line \"" + e.text + "\" since the step before";
+      int n = log_->count(windowStart(e), e.text);
+      std::string window = e.since.empty() ? "since the step before" : "since mark " + e.since;
+      if (!e.count) {
+        holds = n > 0;
+        why = "no log line \"" + e.text + "\" " + window;
+        break;
+      }
+      holds = n == *e.count;
+      why = std::to_string(n) + " log lines \"" + e.text + "\" " + window + ", not " +
+            std::to_string(*e.count);
+      if (n > *e.count) return Progress::Fail;  // more lines only add to it
+      break;
+    }
+    case K::NoLog: {
+      int n = log_->count(windowStart(e), e.text);
+      if (n > 0) {
+        why = "a log line \"" + e.text + "\" was written " +
+              (e.since.empty() ? std::string("since the step before") : "since mark " + e.since);
+        return Progress::Fail;
+      }
+      if (e.forTime && now - startedAt_ + kSlack < *e.forTime) return Progress::Wait;
+      return Progress::Done;
+    }
+    case K::At: {
+      Object* o = world_.find(e.text);
+      if (!o) {
+        why = "no object '" + e.text + "'";
+        break;
+      }
+      auto* input = world_.system<InputSystem>();
+      ScreenSize screen = input ? input->screenSize() : ScreenSize{};
+      Vec2 p = o->position().xy();
+      Vec2 px = mainView(world_).worldToScreen({p.x, p.y, 0}, screen);
+      float ppu = static_cast<float>(std::max(screen.height, 1)) / 1080.f;
+      Vec2 at{(px.x - screen.width / 2.f) / ppu, (screen.height / 2.f - px.y) / ppu};
+      float d = std::hypot(at.x - e.point.x, at.y - e.point.y);
+      holds = d <= e.distance;
+      char buf[96];
+      std::snprintf(buf, sizeof buf, "'%s' is at (%.0f, %.0f), %.0f away", e.text.c_str(),
+                    static_cast<double>(at.x), static_cast<double>(at.y), static_cast<double>(d));
+      why = buf;
+      break;
+    }
+    case K::Interactable: {
+      Object* o = world_.find(e.text);
+      Button* b = o ? o->getComponent<Button>() : nullptr;
+      if (!b) {
+        why = o ? "'" + e.text + "' has no Button" : "no object '" + e.text + "'";
+        break;
+      }
+      holds = b->isClickable() != e.negated;
+      why = "'" + e.text + "' is " + (b->isClickable() ? "interactable" : "not interactable");
+      break;
+    }
+    case K::Enabled: {
+      auto slash = e.text.rfind('/');
+      std::string path = e.text.substr(0, slash), type = e.text.substr(slash + 1);
+      Object* o = world_.find(path);
+      Component* c = nullptr;
+      if (o)
+        for (auto& each : o->components())
+          if (each->typeName() == type) {
+            c = each.get();
+            break;
+          }
+      if (!c) {
+        why = o ? "'" + path + "' has no " + type : "no object '" + path + "'";
+        break;
+      }
+      holds = c->enabled() != e.negated;
+      why = "'" + e.text + "' is " + (c->enabled() ? "enabled" : "disabled");
       break;
     }
     case K::Scene:
@@ -283,22 +427,24 @@ ScriptPlayer::Progress ScriptPlayer::check(const ScriptExpectation& e, double no
   return Progress::Fail;
 }
 
-std::unique_ptr<ScriptPlayer> startScript(Runtime& runtime, const std::string& file,
-                                          bool headless) {
-  if (file.empty()) return nullptr;
+std::optional<Script> readScript(const std::string& file) {
   // The script is the caller's file, not game content: read it from the file system.
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    log::error(file + ": cannot read the script");
-    return nullptr;
+  FileReadError error;
+  auto text = readRegularFile(file, error);
+  if (!text) {
+    log::error(file + ": cannot read the script: " + error.text);
+    return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  ScriptParse parse = parseScript(text.str(), file);
+  ScriptParse parse = parseScript(*text, file);
   for (const std::string& e : parse.errors) log::error(e);
-  if (!parse.errors.empty()) return nullptr;
+  if (!parse.errors.empty()) return std::nullopt;
+  return std::move(parse.script);
+}
+
+std::unique_ptr<ScriptPlayer> startScript(Runtime& runtime, Script script,
+                                          std::unique_ptr<ScriptLog> log, bool headless) {
   World& world = runtime.world();
-  auto player = std::make_unique<ScriptPlayer>(world, std::move(parse.script), headless);
+  auto player = std::make_unique<ScriptPlayer>(world, std::move(script), headless, std::move(log));
   // Without off-screen pictures the screenshot steps fail when they come, naming their line.
   if (headless && player->takesScreenshots()) startHeadlessPictures(world);
   player->setScreenshotWriter([&world](const std::string& f) { return writeLastFrame(world, f); });

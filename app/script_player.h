@@ -8,9 +8,13 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/script.h"
@@ -21,10 +25,35 @@ namespace hw {
 class Runtime;
 class World;
 
+// The log lines a script's checks look at. Made before the game boots, so the boot's lines
+// count; positions count every line since then, and lines no later check can reach are
+// dropped (a long replay keeps only its open windows).
+class ScriptLog {
+ public:
+  ScriptLog();
+  ~ScriptLog();
+  ScriptLog(const ScriptLog&) = delete;
+  ScriptLog& operator=(const ScriptLog&) = delete;
+
+  // The position the next line will have.
+  std::size_t end() const { return base_ + lines_.size(); }
+  // Lines from `from` on equal to `pattern`, or starting with it less a trailing '*'.
+  int count(std::size_t from, std::string_view pattern) const;
+  void dropBefore(std::size_t position);
+  std::size_t kept() const { return lines_.size(); }
+
+ private:
+  int sink_ = -1;
+  std::deque<std::string> lines_;
+  std::size_t base_ = 0;  // position of lines_.front()
+};
+
 class ScriptPlayer {
  public:
-  // quitWhenDone: request quit (exit 0) after the last step (headless runs end there).
-  ScriptPlayer(World& world, Script script, bool quitWhenDone);
+  // quitWhenDone: request quit (exit 0) after the last step (headless runs end there). The
+  // log is the one made before the boot; null: lines from now on.
+  ScriptPlayer(World& world, Script script, bool quitWhenDone,
+               std::unique_ptr<ScriptLog> log = nullptr);
   ~ScriptPlayer();
   ScriptPlayer(const ScriptPlayer&) = delete;
   ScriptPlayer& operator=(const ScriptPlayer&) = delete;
@@ -40,6 +69,7 @@ class ScriptPlayer {
   void setScreenshotWriter(std::function<bool(const std::string&)> writer) {
     screenshot_ = std::move(writer);
   }
+  const ScriptLog& log() const { return *log_; }
 
  private:
   enum class Progress { Done, Wait, Fail };
@@ -51,13 +81,18 @@ class ScriptPlayer {
                bool mayBeInactive = false) const;
   Progress fail(const std::string& why);
   double dueTime(const ScriptStep& step) const;
+  std::size_t windowStart(const ScriptExpectation& e) const;
+  // Drops the log lines that no check from the current step on can look at.
+  void trimLog();
 
   World& world_;
   Script script_;
   bool quitWhenDone_;
   std::function<bool(const std::string&)> screenshot_;
-  int sink_ = -1;
-  std::vector<std::string> log_;  // every line logged since the player started
+  std::unique_ptr<ScriptLog> log_;
+  std::map<std::string, std::size_t, std::less<>> marks_;    // name → log position
+  std::map<std::string, std::size_t, std::less<>> lastUse_;  // mark → last step using it
+  std::ptrdiff_t lastWindowCheck_ = -1;  // the last step whose log window is the step before
 
   std::size_t index_ = 0;       // the current step
   bool started_ = false;        // the current step has begun
@@ -71,10 +106,12 @@ class ScriptPlayer {
   bool finished_ = false, failed_ = false;
 };
 
-// Reads and parses the script file and hooks a player into the runtime's frames; null (the
-// errors logged, each with file and line) when it cannot, or when `file` is empty. Headless,
-// the run ends after the last step, and frames are drawn off screen if the script takes
-// screenshots.
-std::unique_ptr<ScriptPlayer> startScript(Runtime& runtime, const std::string& file, bool headless);
+// Reads and parses the script file; the errors are logged, each with file and line.
+std::optional<Script> readScript(const std::string& file);
+
+// Hooks a player into the runtime's frames. Headless, the run ends after the last step, and
+// frames are drawn off screen if the script takes screenshots.
+std::unique_ptr<ScriptPlayer> startScript(Runtime& runtime, Script script,
+                                          std::unique_ptr<ScriptLog> log, bool headless);
 
 }  // namespace hw

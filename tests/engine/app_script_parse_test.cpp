@@ -14,11 +14,12 @@ using T = ScriptTime::Kind;
 using A = ScriptAddress::Kind;
 using E = ScriptExpectation::Kind;
 
-ScriptStep parseOne(const std::string& line) {
-  ScriptParse p = parseScript(line, "t.script");
-  EXPECT_EQ(p.errors, std::vector<std::string>{}) << line;
-  EXPECT_EQ(p.script.steps.size(), 1u) << line;
-  return p.script.steps.empty() ? ScriptStep{} : p.script.steps.front();
+// The last step of `text`, which must parse into `steps` steps.
+ScriptStep parseOne(const std::string& text, std::size_t steps = 1) {
+  ScriptParse p = parseScript(text, "t.script");
+  EXPECT_EQ(p.errors, std::vector<std::string>{}) << text;
+  EXPECT_EQ(p.script.steps.size(), steps) << text;
+  return p.script.steps.empty() ? ScriptStep{} : p.script.steps.back();
 }
 
 TEST(ScriptParse, GoodLines) {
@@ -87,29 +88,105 @@ TEST(ScriptParse, GoodLines) {
   EXPECT_EQ(parseOne("  3 key back   # leave").source, "3 key back");
 }
 
+// An expectation with the fields a case sets; the rest at their defaults.
+struct Want {
+  ScriptExpectation e;
+  explicit Want(E kind, std::string text = {}) {
+    e.kind = kind;
+    e.text = std::move(text);
+  }
+  Want& number(int n) {
+    e.number = n;
+    return *this;
+  }
+  Want& absent() {
+    e.keyAbsent = true;
+    return *this;
+  }
+  Want& negated() {
+    e.negated = true;
+    return *this;
+  }
+  Want& count(int n) {
+    e.count = n;
+    return *this;
+  }
+  Want& since(std::string m) {
+    e.since = std::move(m);
+    return *this;
+  }
+  Want& forTime(double s) {
+    e.forTime = s;
+    return *this;
+  }
+  Want& at(Vec2 p, float d) {
+    e.point = p;
+    e.distance = d;
+    return *this;
+  }
+  Want& within(double s) {
+    e.within = s;
+    return *this;
+  }
+};
+
 TEST(ScriptParse, Expectations) {
   struct Case {
     std::string line;
-    ScriptExpectation expected;
+    Want expected;
   };
   const Case cases[] = {
-      {"expect active Canvas/Next", {E::Active, "Canvas/Next", 0, false, {}}},
+      {"expect active Canvas/Next", Want(E::Active, "Canvas/Next")},
       {"expect inactive \"Canvas/Settings Panel\" within 2",
-       {E::Inactive, "Canvas/Settings Panel", 0, false, 2.0}},
-      {"expect log \"Sound Saw not found\"", {E::Log, "Sound Saw not found", 0, false, {}}},
-      {"expect log \"scene loaded: 2 *\" within 5", {E::Log, "scene loaded: 2 *", 0, false, 5.0}},
-      {"expect log \"a \\\"quoted\\\" word\"", {E::Log, "a \"quoted\" word", 0, false, {}}},
-      {"expect scene 11 within 0.5", {E::Scene, "", 11, false, 0.5}},
-      {"expect key \"Level 2\" = 1", {E::Key, "Level 2", 1, false, {}}},
-      {"expect key StartPolicy = -100", {E::Key, "StartPolicy", -100, false, {}}},
-      {"expect key ConsentSet absent within 1", {E::Key, "ConsentSet", 0, true, 1.0}},
+       Want(E::Inactive, "Canvas/Settings Panel").within(2)},
+      {"expect log \"Sound Saw not found\"", Want(E::Log, "Sound Saw not found")},
+      {"expect log \"scene loaded: 2 *\" within 5", Want(E::Log, "scene loaded: 2 *").within(5)},
+      {"expect log \"a \\\"quoted\\\" word\"", Want(E::Log, "a \"quoted\" word")},
+      {"expect log \"x\" count 3 within 4", Want(E::Log, "x").count(3).within(4)},
+      {"expect log \"x\" within 4 since boot count 0",
+       Want(E::Log, "x").within(4).since("boot").count(0)},
+      {"expect log \"damaged*\" since start", Want(E::Log, "damaged*").since("start")},
+      {"expect no log \"error*\"", Want(E::NoLog, "error*")},
+      {"expect no log \"error*\" for 3 since boot",
+       Want(E::NoLog, "error*").forTime(3).since("boot")},
+      {"expect scene 11 within 0.5", Want(E::Scene).number(11).within(0.5)},
+      {"expect key \"Level 2\" = 1", Want(E::Key, "Level 2").number(1)},
+      {"expect key StartPolicy = -100", Want(E::Key, "StartPolicy").number(-100)},
+      {"expect key ConsentSet absent within 1", Want(E::Key, "ConsentSet").absent().within(1)},
+      {"expect at Canvas/Rug (300, -20) within 5", Want(E::At, "Canvas/Rug").at({300, -20}, 5)},
+      {"expect at Canvas/Rug (0, 0) within 0.5 within 2",
+       Want(E::At, "Canvas/Rug").at({0, 0}, 0.5f).within(2)},
+      {"expect interactable Canvas/Next", Want(E::Interactable, "Canvas/Next")},
+      {"expect not interactable Canvas/Next within 1",
+       Want(E::Interactable, "Canvas/Next").negated().within(1)},
+      {"expect enabled Canvas/Next/Button", Want(E::Enabled, "Canvas/Next/Button")},
+      {"expect not enabled \"Canvas/Exit Panel/Image\"",
+       Want(E::Enabled, "Canvas/Exit Panel/Image").negated()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    ScriptStep s = parseOne(c.line);
+    ScriptStep s = parseOne("mark boot\n" + c.line, 2);
     EXPECT_EQ(s.kind, K::Expect);
-    EXPECT_EQ(s.expect, c.expected);
+    EXPECT_EQ(s.expect, c.expected.e);
   }
+}
+
+TEST(ScriptParse, MarksAndTheAdCloseBox) {
+  ScriptStep m = parseOne("mark waterfall");
+  EXPECT_EQ(m.kind, K::Mark);
+  EXPECT_EQ(m.file, "waterfall");
+  EXPECT_EQ(parseOne("tap ad:close").from, (ScriptAddress{A::AdClose, {}, ""}));
+  // A quoted "ad:close" is an object of that name.
+  EXPECT_EQ(parseOne("tap \"ad:close\"").from, (ScriptAddress{A::Object, {}, "ad:close"}));
+}
+
+TEST(ScriptParse, AByteOrderMarkBeforeTheFirstLineIsIgnored) {
+  ScriptParse p = parseScript("\xEF\xBB\xBFtap (0, 0)\nkey back\n", "bom.script");
+  EXPECT_EQ(p.errors, std::vector<std::string>{});
+  ASSERT_EQ(p.script.steps.size(), 2u);
+  EXPECT_EQ(p.script.steps[0].kind, K::Tap);
+  // Only at the very start: elsewhere it is a bad word like any other.
+  EXPECT_EQ(parseScript("tap (0, 0)\n\xEF\xBB\xBFkey back\n", "bom.script").errors.size(), 1u);
 }
 
 TEST(ScriptParse, BadLinesAreNamedWithTheirLineAndNothingElseIsLost) {
@@ -122,7 +199,7 @@ TEST(ScriptParse, BadLinesAreNamedWithTheirLineAndNothingElseIsLost) {
       {"-1 tap (0, 0)", "unknown step '-1' (a time is seconds like 2.5 or +0.5)"},
       {"+ tap (0, 0)", "unknown step '+' (a time is seconds like 2.5 or +0.5)"},
       {"2.5", "a time needs a step after it"},
-      {"tap", "missing an address: (x, y), an object path or button:Type.Method"},
+      {"tap", "missing an address: (x, y), an object path, button:Type.Method or ad:close"},
       {"tap (0 0)", "a point is (x, y) in reference units: '(0 0)'"},
       {"tap (0, 0", "a point needs a closing ')': (x, y)"},
       {"tap (a, 1)", "a point is (x, y) in reference units: '(a, 1)'"},
@@ -132,13 +209,36 @@ TEST(ScriptParse, BadLinesAreNamedWithTheirLineAndNothingElseIsLost) {
       {"tap \"Canvas/Next", "unterminated quote"},
       {"tap (0, 0) (1, 1)", "unexpected '1, 1' after the step"},
       {"drag (0, 0) (1, 1)", "expected 'to'"},
-      {"drag (0, 0) to (1, 1) over -2", "the time after 'over' must be seconds (0 or more): '-2'"},
-      {"move (0, 0) over soon", "the time after 'over' must be seconds (0 or more): 'soon'"},
+      {"drag (0, 0) to (1, 1) over -2", "the time after 'over' must be seconds (0 to 1e7): '-2'"},
+      {"move (0, 0) over soon", "the time after 'over' must be seconds (0 to 1e7): 'soon'"},
+      // Times that would never end.
+      {"move (0, 0) over 1e308", "the time after 'over' must be seconds (0 to 1e7): '1e308'"},
+      {"1e308 key back", "a time is at most 1e7 seconds: '1e308'"},
+      {"expect active A within 1e308",
+       "the wait after 'within' must be seconds (0 to 1e7): '1e308'"},
+      {"tap (1e300, 0)", "a point is (x, y) in reference units: '(1e300, 0)'"},
       {"key home", "the only key is 'back', not 'home'"},
       {"network maybe", "network is 'on' or 'off', not 'maybe'"},
       {"screenshot", "missing the PNG file to write"},
-      {"expect", "missing what to expect: active, inactive, log, scene or key"},
-      {"expect visible Canvas", "cannot expect 'visible': active, inactive, log, scene or key"},
+      {"expect",
+       "missing what to expect: active, inactive, log, no log, scene, key, at, interactable, not "
+       "interactable, enabled or not enabled"},
+      {"expect visible Canvas",
+       "cannot expect 'visible': active, inactive, log, no log, scene, key, at, interactable, not "
+       "interactable, enabled or not enabled"},
+      {"expect not active A", "only interactable and enabled take 'not', not 'active'"},
+      {"expect no key A", "expected 'log'"},
+      {"expect log \"x\" count -1", "a count is 0 or more"},
+      {"expect log \"x\" count 1 count 2",
+       "unexpected 'count' after the log line (count N, since MARK, within S)"},
+      {"expect no log \"x\" within 2",
+       "unexpected 'within' after the log line (for S, since MARK)"},
+      {"expect log \"x\" since later", "no mark 'later' on an earlier line"},
+      {"mark start", "'start' is the mark of the boot; pick another name"},
+      {"expect at A (0, 0)", "expected 'within'"},
+      {"expect at A B within 3", "expected a point (x, y), not 'B'"},
+      {"expect enabled Button",
+       "enabled takes an object path and a component: PATH/Component, not 'Button'"},
       {"expect log scene", "the log line goes in quotes: expect log \"text\""},
       {"expect scene two", "the scene index must be a whole number: 'two'"},
       {"expect key Level = ", "missing the key's value"},

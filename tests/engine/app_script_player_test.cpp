@@ -2,6 +2,7 @@
 // path (a drag that carries an item into a trigger), expectations and their failures.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,10 @@
 #include "engine/device/store.h"
 #include "engine/input/input_system.h"
 #include "engine/physics/collider.h"
+#include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
 #include "support/log_capture.h"
+#include "support/temp_folder.h"
 
 namespace hw {
 namespace {
@@ -83,6 +87,20 @@ struct Game {
   Object* item = nullptr;
   Log log;
 };
+
+// A script and the exit it must end with, each played in a game of its own.
+struct ExitCase {
+  std::string script;
+  int exit;
+};
+void expectExits(std::span<const ExitCase> cases) {
+  for (const ExitCase& c : cases) {
+    SCOPED_TRACE(c.script);
+    Game g;
+    test::LogCapture quiet(true);
+    EXPECT_EQ(g.play(c.script), c.exit);
+  }
+}
 
 TEST(ScriptRun, ADragCarriesTheItemIntoTheTriggerThenLifts) {
   Game g;
@@ -155,24 +173,121 @@ TEST(ScriptRun, ExpectationsThatHold) {
 }
 
 TEST(ScriptRun, LogExpectationsLookFromTheStepBefore) {
-  struct Case {
-    std::string script;
-    int exit;
-  };
   // The item logs "picked Rug" at its touch down.
-  const Case cases[] = {
+  const ExitCase cases[] = {
       {"tap Canvas/Rug\nexpect log \"picked Rug\"\n", 0},
       {"tap Canvas/Rug\nexpect log \"picked *\"\n", 0},
       {"tap Canvas/Rug\nexpect log \"picked\"\n", 1},  // whole lines, unless a * ends it
       {"tap Canvas/Rug\n+0.5 key back\nexpect log \"picked Rug\"\n", 1},
       {"press Canvas/Rug\nexpect log \"picked Rug\" within 0.1\n", 0},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.script);
-    Game g;
+  expectExits(cases);
+}
+
+TEST(ScriptRun, LogCountsMarksAndNever) {
+  // Each tap of the rug logs "picked Rug" once.
+  const ExitCase cases[] = {
+      // A mark lets checks share a window; a count says how many, not "at least one".
+      {"mark m\ntap Canvas/Rug\n+0.2 tap Canvas/Rug\nexpect log \"picked Rug\" since m count 2\n",
+       0},
+      {"mark m\ntap Canvas/Rug\n+0.2 tap Canvas/Rug\nexpect log \"picked Rug\" since m count 1\n",
+       1},
+      {"mark m\ntap Canvas/Rug\n+0.2 tap Canvas/Rug\nexpect log \"picked *\" since m\n", 0},
+      // Without a mark the window is the step before: the first tap is out of it.
+      {"tap Canvas/Rug\n+0.2 tap Canvas/Rug\nexpect log \"picked Rug\" count 1\n", 0},
+      {"mark m\ntap Canvas/Rug\nexpect log \"picked Rug\" since m count 2 within 1\n", 1},
+      {"expect log \"picked Rug\" count 0\n", 0},
+      // Never: now, or for a while (a line written during the wait fails it).
+      {"tap Canvas/Rug\nexpect no log \"picked *\"\n", 1},
+      {"key back\nexpect no log \"picked *\" for 0.5\n", 0},
+      {"press Canvas/Rug\nexpect no log \"picked *\" for 0.5\n", 1},
+      {"mark m\ntap Canvas/Rug\n+0.5 key back\nexpect no log \"picked Rug\" since m\n", 1},
+  };
+  expectExits(cases);
+}
+
+TEST(ScriptRun, ALogMadeBeforeTheBootSeesTheBootsLines) {
+  for (bool early : {true, false}) {
+    SCOPED_TRACE(early);
     test::LogCapture quiet(true);
-    EXPECT_EQ(g.play(c.script), c.exit);
+    auto earlyLog = early ? std::make_unique<ScriptLog>() : nullptr;
+    log::info("store file damaged");  // as the store logs while the world is built
+    Game g;
+    ScriptParse parse = parseScript("expect log \"store file damaged\"\n", "t.script");
+    ScriptPlayer player(g.runtime.world(), parse.script, true, std::move(earlyLog));
+    g.runtime.setBeforeFrame([&] { player.beforeFrame(); });
+    g.runtime.runFrames(3);
+    g.runtime.setBeforeFrame(nullptr);
+    EXPECT_EQ(player.failed(), !early);
   }
+}
+
+TEST(ScriptRun, TheGameRunSeesTheLinesTheStoreLoggedWhileBooting) {
+  test::TempFolder dir;
+  test::TempFolder::write(dir / "store.json", "{ broken");
+  test::TempFolder::write(dir / "run.script",
+                          "expect log \"store file *\" since start\n"
+                          "expect log \"scene loaded: 0 panel\" since start within 0.1\n");
+  RunOptions options;
+  options.headless = true;
+  options.contentDir = HW_SOURCE_DIR "/tests/fixtures/script";
+  options.dataDir = dir.path().string();
+  options.script = (dir / "run.script").string();
+  test::LogCapture quiet(true);
+  EXPECT_EQ(runGame(options), 0);
+}
+
+TEST(ScriptRun, TheLogKeepsOnlyWhatLaterChecksCanReach) {
+  Game g;
+  test::LogCapture quiet(true);
+  // Lines logged between steps that no check looks at are dropped; a mark a later check
+  // uses holds its lines until that check is done.
+  ScriptParse parse = parseScript(
+      "mark m\n0.5 key back\nexpect log \"line *\" since m count 100\n1 key back\n2 key back\n",
+      "t.script");
+  ScriptPlayer player(g.runtime.world(), parse.script, true);
+  int frame = 0;
+  g.runtime.setBeforeFrame([&] {
+    player.beforeFrame();
+    ++frame;
+    for (int i = 0; i < 10; ++i) log::info(frame <= 10 ? "line " + std::to_string(i) : "noise");
+  });
+  g.runtime.runFrames(20);
+  EXPECT_GE(player.log().kept(), 200u);  // held for the count: 100 lines, then the noise
+  g.runtime.runFrames(60);
+  EXPECT_FALSE(player.failed());
+  EXPECT_LE(player.log().kept(), 10u);  // one frame's lines at most, while the last step waits
+  g.runtime.setBeforeFrame(nullptr);
+}
+
+TEST(ScriptRun, PlacesButtonsAndComponents) {
+  // Open sits at (-400, 0) on the 16:9 screen; the panel is hidden until Open is clicked.
+  const ExitCase cases[] = {
+      {"expect at Canvas/Open (-400, 0) within 1\n", 0},
+      {"expect at Canvas/Open (-390, 0) within 5\n", 1},
+      {"expect at Canvas/Rug (-600, -300) within 1\n", 0},
+      {"drag Canvas/Rug to (0, 0)\nexpect at Canvas/Rug (0, 0) within 2 within 0.2\n", 0},
+      {"expect interactable Canvas/Open\n", 0},
+      {"expect not interactable Canvas/Open\n", 1},
+      {"expect interactable Canvas/Panel\n", 1},  // no Button
+      {"expect enabled Canvas/Open/Button\nexpect enabled Canvas/Panel/Image\n", 0},
+      {"expect not enabled Canvas/Open/Button\n", 1},
+      {"expect enabled Canvas/Open/Camera\n", 1},
+      {"tap ad:close\n", 1},  // no full-screen ad in this game
+  };
+  expectExits(cases);
+}
+
+TEST(ScriptRun, InteractableFollowsTheButtonAndEnabledTheComponent) {
+  Game g;
+  test::LogCapture quiet(true);
+  World& w = g.runtime.world();
+  w.find("Canvas/Open")->getComponent<Button>()->interactable = false;
+  w.find("Canvas/Close")->getComponent<Graphic>()->setEnabled(false);
+  EXPECT_EQ(g.play("expect not interactable Canvas/Open\n"
+                   "expect interactable Canvas/Close\n"
+                   "expect not enabled Canvas/Close/Image\n"),
+            0);
 }
 
 TEST(ScriptRun, FailuresNameTheLineAndSayWhy) {
@@ -194,6 +309,11 @@ TEST(ScriptRun, FailuresNameTheLineAndSayWhy) {
       {"drag Nowhere to Canvas/Spot", "drag Nowhere to Canvas/Spot: no object 'Nowhere'"},
       {"tap button:Menu.Play", "tap button:Menu.Play: no active button is bound to Menu.Play"},
       {"screenshot a.png", "screenshot a.png: screenshots are not available in this run"},
+      {"tap ad:close", "tap ad:close: no full-screen ad is shown"},
+      {"expect at Canvas/Open (0, 0) within 10",
+       "expect at Canvas/Open (0, 0) within 10: 'Canvas/Open' is at (-400, 0), 400 away"},
+      {"expect enabled Canvas/Open/Animator",
+       "expect enabled Canvas/Open/Animator: 'Canvas/Open' has no Animator"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.step);
