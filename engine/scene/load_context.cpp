@@ -32,11 +32,12 @@ void LoadContext::error(const DataNode& at, std::string message) {
 }
 
 void LoadContext::error(int line, std::string message) {
+  if (!via.empty()) message += " (" + via + ")";
   errors.push_back({file, line, where(), std::move(message)});
 }
 
 void LoadContext::defer(int line, std::function<void(LoadContext&)> fixup) {
-  deferred_.push_back({file, line, object, component, field, std::move(fixup)});
+  deferred_.push_back({file, line, object, component, field, via, std::move(fixup)});
 }
 
 void LoadContext::runDeferred() {
@@ -48,10 +49,12 @@ void LoadContext::runDeferred() {
     object = d.object;
     component = d.component;
     field = d.field;
+    via = d.via;
     currentLine = d.line;
     d.fixup(*this);
   }
   file = ownFile;
+  via.clear();
   object = nullptr;
   component.clear();
   field.clear();

@@ -35,6 +35,10 @@ class LoadContext {
   Object* object = nullptr;
   std::string component;
   std::string field;
+  // The template uses that led here, innermost first ("template 'Piece' used at
+  // scenes/kitchen.yaml:42"); appended to each error so a fault inside a template also names
+  // the use that brought it in.
+  std::string via;
 
   std::vector<LoadError> errors;
 
@@ -61,7 +65,7 @@ class LoadContext {
     std::string file;
     int line;
     Object* object;
-    std::string component, field;
+    std::string component, field, via;
     std::function<void(LoadContext&)> fixup;
   };
   std::vector<Deferred> deferred_;

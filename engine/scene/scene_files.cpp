@@ -1,8 +1,11 @@
 // The scene-file loader: parsing (libyaml), templates, objects, components and fields.
 //
-// Sections: build list · object nodes · component nodes · templates and includes · check.
+// Sections: template parameters · build list · object nodes · component nodes · templates and
+// includes · check.
 #include "engine/scene/scene_files.h"
 
+#include <cctype>
+#include <memory>
 #include <utility>
 
 #include "engine/core/log.h"
@@ -26,6 +29,133 @@ std::string fieldNames(const TypeInfo& type) {
   for (auto& f : type.fields) s += (s.empty() ? "" : ", ") + f.name;
   return s.empty() ? "none" : s;
 }
+
+bool isParamName(std::string_view s) {
+  if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
+  for (char c : s)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
+  return true;
+}
+
+// A copy of `node` with every line set to `line`: a parameter's value is reported where the
+// template places it (the error also names the use).
+DataNode relined(const DataNode& node, int line) {
+  switch (node.kind()) {
+    case DataNode::Kind::Scalar:
+      return DataNode::scalar(node.Scalar(), line, node.quoted());
+    case DataNode::Kind::Null:
+      return DataNode::null(line);
+    case DataNode::Kind::Sequence: {
+      DataNode out = DataNode::sequence(line);
+      for (const auto& item : node.items()) out.push(relined(item, line));
+      return out;
+    }
+    case DataNode::Kind::Map: {
+      DataNode out = DataNode::map(line);
+      for (const auto& [k, v] : node.entries()) out.add(relined(k, line), relined(v, line));
+      return out;
+    }
+    default:
+      return node;
+  }
+}
+
+// One use of a template with parameters: each declared name's value (the use's `with:` or
+// the template's default), and the copy of the template's body with them put in.
+class Substitution {
+ public:
+  using Params = std::map<std::string, const DataNode*, std::less<>>;
+  Substitution(LoadContext& ctx, std::string templateName, const Params& params)
+      : ctx_(ctx), name_(std::move(templateName)), params_(params) {}
+
+  // The body without its `params:`; "$name" (a plain value) becomes the parameter's value,
+  // "${name}" inside a text its text. False after reporting an unknown name.
+  bool copy(const DataNode& node, DataNode& out) {
+    switch (node.kind()) {
+      case DataNode::Kind::Scalar: {
+        const std::string& text = node.Scalar();
+        if (!node.quoted() && text.size() > 1 && text[0] == '$' && isParamName(text.substr(1))) {
+          const DataNode* value = param(text.substr(1), node.line());
+          if (!value) return false;
+          out = relined(*value, node.line());
+          return true;
+        }
+        std::string replaced;
+        if (!substituteText(text, node.line(), replaced)) return false;
+        out = DataNode::scalar(std::move(replaced), node.line(), node.quoted());
+        return true;
+      }
+      case DataNode::Kind::Sequence: {
+        out = DataNode::sequence(node.line());
+        bool ok = true;
+        for (const auto& item : node.items()) {
+          DataNode c;
+          if (copy(item, c))
+            out.push(std::move(c));
+          else
+            ok = false;
+        }
+        return ok;
+      }
+      case DataNode::Kind::Map: {
+        out = DataNode::map(node.line());
+        bool ok = true;
+        for (const auto& [k, v] : node.entries()) {
+          if (&node == top_ && k.IsScalar() && k.Scalar() == "params") continue;
+          DataNode key, value;
+          if (copy(k, key) && copy(v, value))
+            out.add(std::move(key), std::move(value));
+          else
+            ok = false;
+        }
+        return ok;
+      }
+      default:
+        out = node;
+        return true;
+    }
+  }
+  void setTop(const DataNode* top) { top_ = top; }
+
+ private:
+  const DataNode* param(std::string_view name, int line) {
+    auto it = params_.find(name);
+    if (it != params_.end()) return it->second;
+    std::string names;
+    for (auto& [n, v] : params_) names += (names.empty() ? "" : ", ") + n;
+    ctx_.error(line, "template '" + name_ + "' has no parameter '" + std::string(name) +
+                         "' (parameters: " + (names.empty() ? "none" : names) + ")");
+    return nullptr;
+  }
+
+  bool substituteText(const std::string& in, int line, std::string& out) {
+    std::size_t at = 0;
+    while (true) {
+      std::size_t open = in.find("${", at);
+      std::size_t close = open == std::string::npos ? open : in.find('}', open);
+      if (close == std::string::npos) {
+        out.append(in, at, std::string::npos);
+        return true;
+      }
+      out.append(in, at, open - at);
+      const std::string name = in.substr(open + 2, close - open - 2);
+      const DataNode* value = param(name, line);
+      if (!value) return false;
+      if (!value->IsScalar()) {
+        ctx_.error(line, "parameter '" + name + "' of template '" + name_ +
+                             "' is placed inside a text, so it must be a text or number");
+        return false;
+      }
+      out += value->Scalar();
+      at = close + 1;
+    }
+  }
+
+  LoadContext& ctx_;
+  std::string name_;
+  const Params& params_;
+  const DataNode* top_ = nullptr;
+};
 
 class Builder {
  public:
@@ -99,9 +229,20 @@ class Builder {
         ctx_.error(t, "template '" + name + "' nests too deep (does it use itself?)");
         return nullptr;
       }
+      const std::string use =
+          "template '" + name + "' used at " + ctx_.file + ":" + std::to_string(t.line());
+      const std::string innerVia = ctx_.via.empty() ? use : use + ", " + ctx_.via;
+      const DataNode* body = it->second.node;
+      const DataNode& with = node["with"];
+      if ((*body)["params"] || with) {
+        body = withParameters(name, it->second, t, with, innerVia);
+        if (!body) return nullptr;
+      }
+      std::string outerVia = std::exchange(ctx_.via, innerVia);
       std::string here = std::exchange(ctx_.file, it->second.file);
-      o = build(*it->second.node, parent, depth + 1);
+      o = build(*body, parent, depth + 1);
       ctx_.file = std::move(here);
+      ctx_.via = std::move(outerVia);
       if (!o) return nullptr;
       overlay = true;
     } else {
@@ -128,6 +269,11 @@ class Builder {
       const std::string& key = k.Scalar();
       if (key == "name" || key == "template") {
         continue;
+      } else if (key == "with") {
+        if (!node["template"])
+          ctx_.error(k, "'with' gives a template's parameters: add 'template:'");
+      } else if (key == "params") {
+        ctx_.error(k, "'params' belongs to a template under 'templates:'");
       } else if (key == "tag") {
         std::string tag;
         if (readString(v, tag, ctx_)) o->setTag(tag);
@@ -170,7 +316,7 @@ class Builder {
       } else {
         ctx_.error(k, "unknown key '" + key +
                           "' (name, tag, active, position, rotation, scale, "
-                          "components, children, template, overrides)");
+                          "components, children, template, with, overrides)");
       }
     }
   }
@@ -249,15 +395,80 @@ class Builder {
     ctx_.field.clear();
   }
 
-  World& world_;
-  LoadContext& ctx_;
-  const Content& content_;
   struct Template {
     const DataNode* node;
     std::string file;
   };
+
+  // The template's body with this use's parameters put in (kept until the load ends), or
+  // null after reporting: an unknown or missing parameter at the use, an unknown name in the
+  // template's file.
+  const DataNode* withParameters(const std::string& name, const Template& tmpl, const DataNode& use,
+                                 const DataNode& with, const std::string& via) {
+    const DataNode& declared = (*tmpl.node)["params"];  // undefined when not a map
+    Substitution::Params params;
+    bool ok = true;
+    if (declared) {
+      std::string here = std::exchange(ctx_.file, tmpl.file);
+      if (!declared.IsMap()) {
+        ctx_.error(declared, "params expects a map of name: default (empty when required)");
+        ok = false;
+      } else {
+        for (auto& [k, v] : declared.entries())
+          if (!isParamName(k.Scalar())) {
+            ctx_.error(k, "parameter name '" + k.Scalar() + "' must be letters, digits and _");
+            ok = false;
+          } else {
+            params[k.Scalar()] = &v;
+          }
+      }
+      ctx_.file = std::move(here);
+      if (!ok) return nullptr;
+    }
+    if (with) {
+      if (!with.IsMap()) {
+        ctx_.error(with, "with expects a map of parameter: value");
+        return nullptr;
+      }
+      for (auto& [k, v] : with.entries()) {
+        auto it = params.find(k.Scalar());
+        if (it == params.end()) {
+          std::string names;
+          for (auto& [n, d] : params) names += (names.empty() ? "" : ", ") + n;
+          ctx_.error(k, "template '" + name + "' has no parameter '" + k.Scalar() +
+                            "' (parameters: " + (names.empty() ? "none" : names) + ")");
+          ok = false;
+        } else {
+          it->second = &v;
+        }
+      }
+    }
+    for (auto& [n, value] : params)
+      if (value->IsNull() && !with[n]) {  // a default left empty: the use must give it
+        ctx_.error(use, "template '" + name + "' needs parameter '" + n + "' in 'with:' (" +
+                            tmpl.file + ":" + std::to_string(value->line()) + ")");
+        ok = false;
+      }
+    if (!ok) return nullptr;
+    Substitution sub(ctx_, name, params);
+    sub.setTop(tmpl.node);
+    auto body = std::make_unique<DataNode>();
+    std::string here = std::exchange(ctx_.file, tmpl.file);
+    std::string outerVia = std::exchange(ctx_.via, via);
+    ok = sub.copy(*tmpl.node, *body);
+    ctx_.file = std::move(here);
+    ctx_.via = std::move(outerVia);
+    if (!ok) return nullptr;
+    substituted_.push_back(std::move(body));
+    return substituted_.back().get();
+  }
+
+  World& world_;
+  LoadContext& ctx_;
+  const Content& content_;
   std::map<std::string, Template> templates_;
-  std::vector<std::unique_ptr<DataNode>> includes_;  // keeps included templates alive
+  std::vector<std::unique_ptr<DataNode>> includes_;     // keeps included templates alive
+  std::vector<std::unique_ptr<DataNode>> substituted_;  // template bodies with parameters
 };
 
 }  // namespace

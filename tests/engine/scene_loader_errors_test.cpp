@@ -63,6 +63,31 @@ const BrokenCase kCases[] = {
      "include: [faulty_templates.yaml]\nobjects:\n  - template: Dangling\n"
      "    name: D\n    colour: red\n",
      "t.yaml:5: D: unknown key 'colour'"},
+    {"unknown parameter at a use",
+     "templates:\n  P: {name: P, params: {label: a}}\nobjects:\n  - template: P\n"
+     "    with: {lable: b}\n",
+     "t.yaml:5: template 'P' has no parameter 'lable' (parameters: label)"},
+    {"required parameter not given",
+     "templates:\n  P:\n    name: P\n    params: {label: }\nobjects:\n  - template: P\n",
+     "t.yaml:6: template 'P' needs parameter 'label' in 'with:' (t.yaml:4)"},
+    {"with on a plain object", "objects:\n  - name: A\n    with: {a: 1}\n",
+     "t.yaml:3: A: 'with' gives a template's parameters"},
+    {"params outside a template", "objects:\n  - name: A\n    params: {a: 1}\n",
+     "t.yaml:3: A: 'params' belongs to a template"},
+    {"undeclared name inside a template",
+     "templates:\n  P:\n    name: P\n    params: {label: a}\n"
+     "    components: [{type: Recorder, label: $lable}]\nobjects:\n  - template: P\n",
+     "t.yaml:5: template 'P' has no parameter 'lable' (parameters: label) (template 'P' used at "
+     "t.yaml:7)"},
+    {"a list placed inside a text",
+     "templates:\n  P:\n    params: {n: }\n    name: P${n}\nobjects:\n  - template: P\n"
+     "    with: {n: [1, 2]}\n",
+     "t.yaml:4: parameter 'n' of template 'P' is placed inside a text"},
+    {"bad parameter value names the template line and the use",
+     "include: [faulty_templates.yaml]\nobjects:\n  - template: Labelled\n"
+     "    with: {label: [1, 2]}\n",
+     "scenes/faulty_templates.yaml:19: Labelled/Recorder.label: expected a text (template "
+     "'Labelled' used at t.yaml:3)"},
     {"deep nesting", nullptr, "nesting is too deep"},
     {"anchors", "objects:\n  - &a {name: A}\n", "t.yaml:2: anchors (&) are not supported"},
     {"aliases", "objects:\n  - {name: A}\n  - *a\n", "t.yaml:3: "},

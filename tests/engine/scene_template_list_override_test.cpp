@@ -1,5 +1,5 @@
-// Templates and instances: lists of references overridden by an instance, and components of
-// one type that an instance changes one by one.
+// Templates and instances: lists of references overridden by an instance, components of one
+// type that an instance changes one by one, and templates with parameters.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -16,6 +16,14 @@ struct RefList : Component {
   std::vector<Handle<Object>> refs;
 };
 
+void registerRefList() {
+  static bool registered = [] {
+    Registry::global().add<RefList>("TestRefList").field("refs", &RefList::refs);
+    return true;
+  }();
+  (void)registered;
+}
+
 // Builds the scene text into the world's open batch; every load error fails the test.
 void build(World& world, const char* text) {
   SceneFiles files{Content(HW_SOURCE_DIR "/tests/fixtures/core")};
@@ -26,11 +34,7 @@ void build(World& world, const char* text) {
 // Regression: an instance that overrides a template's list of references with a longer one
 // left the template's pending fix-ups writing into the freed list (heap-use-after-free).
 TEST(SceneTemplates, OverridingAListOfReferencesKeepsOnlyTheInstanceList) {
-  static bool registered = false;
-  if (!registered) {
-    registered = true;
-    Registry::global().add<RefList>("TestRefList").field("refs", &RefList::refs);
-  }
+  registerRefList();
   const char* text =
       "templates:\n"
       "  T:\n"
@@ -79,6 +83,48 @@ TEST(SceneTemplates, EntriesOfOneTypeMergeIntoTheTemplatesComponentsInOrder) {
   EXPECT_EQ(labels("Pair"), (std::vector<std::string>{"first", "second", "third"}));
   EXPECT_EQ(labels("OnlyFirst"), (std::vector<std::string>{"one", "b"}));
   world.discardBatch();
+}
+
+// A parameter is put in whole ("$name": a number, a list, a reference list) or inside a text
+// ("${name}"), is passed on to a template used inside, and falls back to its default.
+TEST(SceneTemplates, ParametersArePutInWholeOrInsideTextsAndPassedOn) {
+  test::Recorder::registerType();
+  registerRefList();
+  const char* text =
+      "templates:\n"
+      "  Label:\n"
+      "    params: {label: }\n"
+      "    name: Label\n"
+      "    components: [{type: Recorder, label: $label}]\n"
+      "  Piece:\n"
+      "    params: {kind: , at: [0, 0], refs: []}\n"
+      "    name: ${kind}Piece\n"
+      "    position: $at\n"
+      "    components: [{type: Recorder, label: \"${kind} piece\"}, {type: TestRefList, refs: "
+      "$refs}]\n"
+      "    children:\n"
+      "      - {template: Label, with: {label: $kind}}\n"
+      "objects:\n"
+      "  - name: X\n"
+      "  - template: Piece\n"
+      "    with: {kind: Bed, at: [10, 20], refs: [X, X]}\n"
+      "  - template: Piece\n"
+      "    with: {kind: Rug}\n"
+      "    position: [5, 5]\n";  // what the use writes itself still wins
+  World world;
+  build(world, text);
+  Object* bed = world.find("BedPiece");
+  Object* rug = world.find("RugPiece");
+  ASSERT_TRUE(bed && rug);
+  EXPECT_EQ(bed->localPosition(), (Vec3{10, 20, 0}));
+  EXPECT_EQ(bed->getComponent<test::Recorder>()->label, "Bed piece");
+  EXPECT_EQ(world.find("BedPiece/Label")->getComponent<test::Recorder>()->label, "Bed");
+  world.endBatch();
+  ASSERT_EQ(bed->getComponent<RefList>()->refs.size(), 2u);
+  EXPECT_EQ(bed->getComponent<RefList>()->refs[1].get(), world.find("X"));
+  EXPECT_EQ(rug->localPosition(), (Vec3{5, 5, 0}));
+  EXPECT_TRUE(rug->getComponent<RefList>()->refs.empty());
+  EXPECT_EQ(world.find("RugPiece/Label")->getComponent<test::Recorder>()->label, "Rug");
 }
 
 }  // namespace
