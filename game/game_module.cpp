@@ -14,6 +14,7 @@ void registerGameComponents() {
   registerAudioGameComponents(r);
   registerInteractionComponents(r);
   registerRoomComponents(r);
+  registerWoodComponents(r);
   registerAdsComponents(r);
   registerDecorComponents(r);
 }

@@ -9,6 +9,7 @@ void registerShellComponents(Registry& r);
 void registerAudioGameComponents(Registry& r);
 void registerInteractionComponents(Registry& r);
 void registerRoomComponents(Registry& r);
+void registerWoodComponents(Registry& r);
 void registerAdsComponents(Registry& r);
 void registerDecorComponents(Registry& r);
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/runtime.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -20,7 +19,7 @@
 #include "game/levels/rooms/house_manager.h"
 #include "game/levels/rooms/kitchen_collision.h"
 #include "game/levels/rooms/kitchen_manager.h"
-#include "game/shell/shell_statics.h"
+#include "support/real_scene.h"
 
 namespace hw {
 namespace {
@@ -45,27 +44,8 @@ bool contains(const std::string& name, std::string_view word) {
   return name.find(word) != std::string::npos;
 }
 
-class RealScene : public testing::Test {
+class RealScene : public test::RealScene {
  protected:
-  RealScene() : runtime_(config()) { resetShellStatics(); }
-  static EngineConfig config() {
-    EngineConfig c;
-    c.headless = true;
-    c.contentDir = HW_SOURCE_DIR;
-    c.testDevice = true;
-    return c;
-  }
-  bool boot(int scene) {
-    if (!runtime_.boot(scene)) return false;
-    runtime_.frame();
-    return runtime_.world().sceneIndex() == scene;
-  }
-  World& world() { return runtime_.world(); }
-  bool nextCalls(Object& next, const char* call) {
-    std::vector<Button*> bound;
-    next.getComponentsInChildren<Button>(bound, /*includeInactive=*/true);
-    return std::any_of(bound.begin(), bound.end(), [&](Button* b) { return b->calls(call); });
-  }
   // Common to both levels' targets: a trigger box and an image in a silhouette tint that the
   // placement will show turning white, out of reach of its piece at rest.
   void expectTarget(const Object& target, const BoxCollider2D& pieceBox) {
@@ -78,8 +58,6 @@ class RealScene : public testing::Test {
     EXPECT_FALSE(overlap(boxOf(pieceBox), boxOf(*trigger)))
         << target.name() << ": picked up where it rests, its piece would land at once";
   }
-
-  Runtime runtime_;
 };
 
 TEST_F(RealScene, TheHouseFrontsPopupsHoldEachStepsCountOfPiecesForItsRule) {
@@ -135,7 +113,7 @@ TEST_F(RealScene, TheHouseFrontsPopupsHoldEachStepsCountOfPiecesForItsRule) {
   for (auto [target, count] : namedBy) EXPECT_EQ(count, 1) << target->name();
   ASSERT_NE(manager->next.get(), nullptr);
   EXPECT_FALSE(manager->next->activeSelf());
-  EXPECT_TRUE(nextCalls(*manager->next, "HouseManager.NextScene2"));
+  EXPECT_TRUE(test::anyButtonCalls(*manager->next, "HouseManager.NextScene2"));
 }
 
 TEST_F(RealScene, TheKitchensTwoPagesStartWithOnlyTheFirstPagesThingsUsable) {
@@ -182,7 +160,7 @@ TEST_F(RealScene, TheKitchensTwoPagesStartWithOnlyTheFirstPagesThingsUsable) {
   EXPECT_EQ(namedBy.size(), 10u) << "each thing names a target of its own";
   ASSERT_NE(manager->Next.get(), nullptr);
   EXPECT_FALSE(manager->Next->activeSelf());
-  EXPECT_TRUE(nextCalls(*manager->Next, "KitchenManager.NextScene2"));
+  EXPECT_TRUE(test::anyButtonCalls(*manager->Next, "KitchenManager.NextScene2"));
 }
 
 }  // namespace

@@ -18,20 +18,14 @@
 #include "game/shell/loading_scene.h"
 #include "game/shell/setting_controller.h"
 #include "game/shell/shell_statics.h"
+#include "support/real_scene.h"
 
 namespace hw {
 namespace {
 
 class LevelPauseTemplates : public testing::Test {
  protected:
-  static EngineConfig config() {
-    EngineConfig c;
-    c.headless = true;
-    c.contentDir = HW_SOURCE_DIR;
-    c.testDevice = true;
-    return c;
-  }
-  LevelPauseTemplates() : runtime_(config()) { resetShellStatics(); }
+  LevelPauseTemplates() : runtime_(test::headlessConfig(HW_SOURCE_DIR)) { resetShellStatics(); }
 
   // The real home (a later launch), then a level made of the camera and one template.
   void level(const std::string& pauseTemplate) {

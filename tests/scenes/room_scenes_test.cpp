@@ -20,6 +20,7 @@
 #include "game/levels/rooms/living_collision.h"
 #include "game/levels/rooms/living_manager.h"
 #include "game/shell/shell_statics.h"
+#include "support/real_scene.h"
 
 namespace hw {
 namespace {
@@ -52,14 +53,7 @@ bool overlap(Box a, Box b) {
 
 class RoomSceneTest : public testing::TestWithParam<RoomScene> {
  protected:
-  RoomSceneTest() : runtime_(config()) { resetShellStatics(); }
-  static EngineConfig config() {
-    EngineConfig c;
-    c.headless = true;
-    c.contentDir = HW_SOURCE_DIR;
-    c.testDevice = true;
-    return c;
-  }
+  RoomSceneTest() : runtime_(test::headlessConfig(HW_SOURCE_DIR)) { resetShellStatics(); }
   World& world() { return runtime_.world(); }
   // The manager's Buttons, next and counter, whichever level this is.
   const std::vector<Handle<Object>>& slots() {

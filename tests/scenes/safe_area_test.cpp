@@ -33,6 +33,7 @@
 #include "engine/ui/rect.h"
 #include "game/levels/rooms/kitchen_manager.h"
 #include "game/shell/shell_statics.h"
+#include "support/real_scene.h"
 
 namespace hw {
 namespace {
@@ -119,14 +120,6 @@ std::string describe(const std::string& file, const std::vector<Offender>& offen
   return s.str();
 }
 
-EngineConfig config(const std::string& contentDir) {
-  EngineConfig c;
-  c.headless = true;
-  c.contentDir = contentDir;
-  c.testDevice = true;
-  return c;
-}
-
 // Boots the scene and runs its first frame: the state a player first sees.
 bool bootScene(Runtime& runtime, int index) {
   resetShellStatics();
@@ -138,14 +131,14 @@ bool bootScene(Runtime& runtime, int index) {
 TEST(SafeArea, EveryScenesButtonsItemsAndTargetsAreWithinATabletsReach) {
   std::map<int, std::string> scenes;
   {
-    Runtime lister(config(HW_SOURCE_DIR));
+    Runtime lister(test::headlessConfig(HW_SOURCE_DIR));
     ASSERT_TRUE(lister.scenes().readBuildList().empty());
     scenes = lister.scenes().buildList();
   }
   ASSERT_FALSE(scenes.empty());
   for (const auto& [index, file] : scenes) {
     SCOPED_TRACE("scene " + std::to_string(index) + " " + file);
-    Runtime runtime(config(HW_SOURCE_DIR));
+    Runtime runtime(test::headlessConfig(HW_SOURCE_DIR));
     ASSERT_TRUE(bootScene(runtime, index));
     ReachCheck reach(runtime.world());
     std::vector<Offender> offenders = reach.run();
@@ -155,7 +148,7 @@ TEST(SafeArea, EveryScenesButtonsItemsAndTargetsAreWithinATabletsReach) {
 
 // The check on a scene of one case per object: what it must report and what it must not.
 TEST(SafeArea, TheCheckReportsWhatATabletCannotReachAndOnlyThat) {
-  Runtime runtime(config(HW_SOURCE_DIR "/tests/fixtures/safe_area"));
+  Runtime runtime(test::headlessConfig(HW_SOURCE_DIR "/tests/fixtures/safe_area"));
   ASSERT_TRUE(bootScene(runtime, 0));
   std::set<std::string> reported;
   for (const Offender& o : ReachCheck(runtime.world()).run())

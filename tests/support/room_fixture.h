@@ -9,12 +9,13 @@
 #include "engine/input/camera.h"
 #include "engine/input/input_system.h"
 #include "game/audio/audio_manager.h"
+#include "support/real_scene.h"
 
 namespace hw::test {
 
 class RoomFixture {
  public:
-  RoomFixture(const char* contentDir, int scene) : runtime_(config(contentDir)) {
+  RoomFixture(const char* contentDir, int scene) : runtime_(headlessConfig(contentDir)) {
     booted_ = runtime_.boot(scene);
     runtime_.frame();
   }
@@ -57,13 +58,6 @@ class RoomFixture {
   }
 
  private:
-  static EngineConfig config(const char* contentDir) {
-    EngineConfig c;
-    c.headless = true;
-    c.contentDir = contentDir;
-    c.testDevice = true;
-    return c;
-  }
   Vec2 pixel(Vec2 p) {
     InputSystem& input = *world().system<InputSystem>();
     return mainView(world()).worldToScreen({p.x, p.y, 0}, input.screenSize());
