@@ -100,6 +100,8 @@ struct Scenario {
 };
 
 const std::string kPng = "/tmp/hw-window-bench-" + std::to_string(getpid()) + ".png";
+// The game's store and raster cache for these runs, never the user's own folders.
+const std::string kData = "/tmp/hw-window-bench-data-" + std::to_string(getpid());
 
 std::vector<Scenario> scenarios() {
   const std::string game = HW_BINARY, bare = HW_BARE_WINDOW;
@@ -113,28 +115,36 @@ std::vector<Scenario> scenarios() {
       {"first_frame/dummy/hearthwood",
        false,
        M::FirstFrame,
-       {game, "--frames", "1"},
+       {game, "--frames", "1", "--data-dir", kData},
        {dummy, mark, silent}},
       {"first_frame/dummy/hearthwood_no_raster_cache",
        false,
        M::FirstFrame,
-       {game, "--frames", "1"},
+       {game, "--frames", "1", "--data-dir", kData},
        {dummy, mark, silent, "HW_RASTER_CACHE=off"}},
       {"first_frame/x11/bare_sdl2", true, M::FirstFrame, {bare}, {}},
-      {"first_frame/x11/hearthwood", true, M::FirstFrame, {game, "--frames", "1"}, {mark, silent}},
+      {"first_frame/x11/hearthwood",
+       true,
+       M::FirstFrame,
+       {game, "--frames", "1", "--data-dir", kData},
+       {mark, silent}},
       {"first_frame/x11/hearthwood_probing_audio",
        true,
        M::FirstFrame,
-       {game, "--frames", "1"},
+       {game, "--frames", "1", "--data-dir", kData},
        {mark}},
       {"headless_screenshot/bare_sdl2", false, M::Exit, {bare, "--png", kPng}, {dummy}},
       {"headless_screenshot/hearthwood",
        false,
        M::Exit,
-       {game, "--headless", "--frames", "1", "--screenshot", kPng},
+       {game, "--headless", "--frames", "1", "--screenshot", kPng, "--data-dir", kData},
        {dummy}},
       {"peak_memory/x11/bare_sdl2", true, M::Exit, {bare, "--seconds", "2"}, {}},
-      {"peak_memory/x11/hearthwood", true, M::Exit, {game, "--seconds", "2"}, {silent}},
+      {"peak_memory/x11/hearthwood",
+       true,
+       M::Exit,
+       {game, "--seconds", "2", "--data-dir", kData},
+       {silent}},
   };
 }
 

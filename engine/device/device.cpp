@@ -12,6 +12,13 @@ void Device::quit() {
   world_.requestQuit(0);
 }
 
+void Device::openLinkOut(std::string_view url) {
+  if (gate_)
+    gate_->ask(std::string(url));
+  else
+    log::error("link refused, no parental gate: " + std::string(url));
+}
+
 SdlDevice::~SdlDevice() {
   if (haptic_) SDL_HapticClose(haptic_);
 }
@@ -52,6 +59,11 @@ void SdlDevice::setSleepTimeout(int timeout) {
 void RecordingDevice::openURL(std::string_view url) {
   log::info("open URL: " + std::string(url));
   urls_.emplace_back(url);
+}
+
+void RecordingDevice::openLinkOut(std::string_view url) {
+  linkRequests_.emplace_back(url);
+  Device::openLinkOut(url);
 }
 
 void RecordingDevice::quit() {

@@ -20,6 +20,19 @@ namespace hw {
 
 class World;
 
+// What stands between a child and every link out of the game: it asks something a grown-up
+// can answer and a young child cannot, and opens the link only after the right answer. The
+// game provides it (game/shell/parental_gate.h) and sets it on the Device.
+class LinkGate {
+ public:
+  virtual ~LinkGate() = default;
+  // Shows the question for `url`; a second request while open replaces the link.
+  virtual void ask(std::string url) = 0;
+  virtual bool isOpen() const = 0;
+  // Closes the question without opening anything (the back key).
+  virtual void dismiss() = 0;
+};
+
 class Device : public System {
  public:
   using Clock = std::chrono::system_clock;
@@ -28,7 +41,13 @@ class Device : public System {
 
   explicit Device(World& world) : world_(world) {}
 
+  // Opens at once: only the link gate (or a page the player is already on) calls this.
   virtual void openURL(std::string_view url) = 0;
+  // A link out of the game (a store page, rating, an ad's page): it goes to the link gate.
+  // With no gate set it is refused and logged — a child never leaves the game in one tap.
+  virtual void openLinkOut(std::string_view url);
+  void setLinkGate(LinkGate* gate) { gate_ = gate; }
+  LinkGate* linkGate() const { return gate_; }
   virtual void vibrate() = 0;
   // Ends the run after this frame with exit code 0.
   virtual void quit();
@@ -44,6 +63,7 @@ class Device : public System {
 
  private:
   int sleepTimeout_ = kSystemSetting;
+  LinkGate* gate_ = nullptr;
 };
 
 // Acts through SDL: SDL_OpenURL, SDL's screen saver switch, a rumble where there is a
@@ -68,12 +88,15 @@ class RecordingDevice : public Device {
  public:
   explicit RecordingDevice(World& world) : Device(world) {}
   void openURL(std::string_view url) override;
+  void openLinkOut(std::string_view url) override;
   void vibrate() override { ++vibrations_; }
   void quit() override;
   void setSleepTimeout(int timeout) override;
   Clock::time_point utcNow() const override;
 
   const std::vector<std::string>& openedURLs() const { return urls_; }
+  // Every link out asked for, gated or not, in order.
+  const std::vector<std::string>& linkRequests() const { return linkRequests_; }
   int vibrations() const { return vibrations_; }
   int quitCalls() const { return quits_; }
   // Every timeout set, in order.
@@ -82,6 +105,7 @@ class RecordingDevice : public Device {
 
  private:
   std::vector<std::string> urls_;
+  std::vector<std::string> linkRequests_;
   int vibrations_ = 0;
   int quits_ = 0;
   std::vector<int> sleepTimeouts_;

@@ -5,6 +5,7 @@
 #include <compare>
 
 #include "engine/core/world.h"
+#include "engine/device/device.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/hierarchy_order.h"
 #include "engine/physics/physics_system.h"
@@ -33,8 +34,7 @@ bool isUiObject(const Object& o) {
 }
 
 DrawKey uiKey(const Object& o) {
-  Canvas* canvas = rootCanvasOf(o);
-  return {1, canvas ? canvas->sortingOrder : 0, 0, hierarchyPath(o)};
+  return {1, sortingOrderOf(o), 0, hierarchyPath(o)};
 }
 
 DrawKey colliderKey(const Object& o) {
@@ -110,7 +110,7 @@ InputSystem::Target InputSystem::targetAt(Vec2 point) const {
   Collider* topCollider = nullptr;
   DrawKey colliderTop{};
   if (auto* physics = world_.system<PhysicsSystem>()) {
-    for (Collider* c : physics->overlapPoint(point)) {
+    for (Collider* c : physics->pressPoint(point)) {
       if (!canvasesEnabled(c->object())) continue;
       DrawKey key = colliderKey(c->object());
       if (!topCollider || key > colliderTop) {
@@ -138,12 +138,15 @@ bool InputSystem::offerToOverlays(const Target& target) {
   const Vec2 size{static_cast<float>(screen_.width) * unit, 1080.f};
   const Vec2 point{(pointer_.x - static_cast<float>(screen_.width) / 2) * unit,
                    (h / 2 - pointer_.y) * unit};
+  // A canvas sorted over the overlays (the parental gate) is above them all.
+  auto graphics = graphicsAt(world_, pointerWorld().xy());
+  if (!graphics.empty() && sortingOrderOf(graphics.front()->object()) >= Canvas::kOverOverlays)
+    return false;
   // The rate dialog is modal, a full-screen ad covers the game, and a banner sits on top.
   if (auto* prompt = world_.system<RatePrompt>(); prompt && prompt->tap(point, size)) return true;
   auto* ads = world_.system<ads::AdsSdk>();
   if (!ads) return false;
   if (ads->tap(point, size)) return true;
-  auto graphics = graphicsAt(world_, pointerWorld().xy());
   Object* tapped = !graphics.empty() ? &graphics.front()->object() : target.collider;
   return tapped && ads->tapObject(tapped);
 }
@@ -176,6 +179,21 @@ void InputSystem::release() {
   }
 }
 
+void InputSystem::backKeyPressed() {
+  // What is drawn on top hears the back key first, and it goes no further: the parental
+  // gate closes, then the rate dialog answers "Later"; only then does the game see it.
+  if (auto* device = world_.system<Device>())
+    if (LinkGate* gate = device->linkGate(); gate && gate->isOpen()) {
+      gate->dismiss();
+      return;
+    }
+  if (auto* prompt = world_.system<RatePrompt>(); prompt && prompt->isShowing()) {
+    prompt->choose(RateChoice::Later);
+    return;
+  }
+  backDown_ = true;
+}
+
 void InputSystem::drag() {
   Object* o = captured_.get();
   if (!o) return;
@@ -189,6 +207,7 @@ void InputSystem::drag() {
 void InputSystem::preUpdate(World&) {
   backDown_ = false;
   bool pressedOrReleased = false;
+  bool moved = false;  // since the last drag step
   // Events queued by a callback below wait for the next frame.
   auto events = std::move(events_);
   events_.clear();
@@ -196,24 +215,32 @@ void InputSystem::preUpdate(World&) {
     switch (e.kind) {
       case Kind::Down:
         pointer_ = e.pixel;
+        moved = false;
         if (!held_) press();
         pressedOrReleased = true;
         break;
       case Kind::Move:
         pointer_ = e.pixel;
+        moved = true;
         break;
       case Kind::Up:
+        // A flick moves and lifts within one frame: the captured object follows the finger to
+        // where it lifted before it hears the release, or it would drop the item short.
+        if (held_ && (moved || e.pixel != pointer_)) {
+          pointer_ = e.pixel;
+          drag();
+        }
         pointer_ = e.pixel;
         if (held_) release();
         pressedOrReleased = true;
         break;
       case Kind::Back:
-        backDown_ = true;
+        backKeyPressed();
         break;
     }
   }
-  // The frame of a press or release has no drag step, as a finger that just landed has not
-  // dragged yet.
+  // The frame of a press or release has no drag step of its own, as a finger that just
+  // landed has not dragged yet (a release after a move drags first, above).
   if (held_ && !pressedOrReleased) drag();
   // A captured object deactivated since the last frame loses the pointer for good.
   if (Object* o = captured_.get(); o && !o->activeInHierarchy()) captured_ = nullptr;

@@ -5,7 +5,13 @@
 // primary touch (the first finger down while no other is). With multi-touch off, other
 // fingers are ignored; with it on they are only counted (touchCount) — nothing else uses them.
 //
+// The back key goes first to the open parental gate (Device::linkGate, which closes) and
+// then to the open rate dialog ("Later"); only when neither is open does the game see it
+// (backKeyDown).
+//
 // Delivery, where the pointer goes down:
+//   - a canvas sorted over the overlays (Canvas::kOverOverlays: the parental gate) is above
+//     everything, the ads and the rate dialog too.
 //   - the rate dialog and the ads are offered the press first (offerToOverlays); one they
 //     take reaches nothing below, nor does its release.
 //   - the UI is above world colliders; among UI, later in draw order is above (see
@@ -38,6 +44,11 @@ namespace hw {
 
 class Object;
 class World;
+
+// The least a touch area may measure across, in reference units (the camera is 1080 high):
+// about a child's fingertip with room to miss. Buttons are laid out at least this big and
+// draggable pieces take presses this far around their centre (Collider::pressSize).
+constexpr float kMinTouchSize = 160;
 
 class InputSystem : public System {
  public:
@@ -96,6 +107,7 @@ class InputSystem : public System {
   void press();
   void release();
   void drag();
+  void backKeyPressed();
 
   World& world_;
   ScreenSize screen_;

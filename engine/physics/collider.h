@@ -19,6 +19,10 @@ class Collider : public Component {
   bool isTrigger = false;
   // The shape's centre in the object's local units.
   Vec2 offset{0, 0};
+  // World units around the shape's centre where a press lands on it too, beyond the shape
+  // (a child's fingertip is wider than a thin rug); 0 in either direction: the shape only.
+  // Only presses use it: contacts keep the shape.
+  Vec2 pressSize{0, 0};
 
   Shape shape() const { return shape_; }
 

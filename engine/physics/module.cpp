@@ -12,10 +12,12 @@ void registerPhysicsComponents(Registry& r) {
   r.add<BoxCollider2D>("BoxCollider2D")
       .field("size", &BoxCollider2D::size)
       .field("offset", &Collider::offset)
+      .field("pressSize", &Collider::pressSize)
       .field("isTrigger", &Collider::isTrigger);
   r.add<CircleCollider2D>("CircleCollider2D")
       .field("radius", &CircleCollider2D::radius)
       .field("offset", &Collider::offset)
+      .field("pressSize", &Collider::pressSize)
       .field("isTrigger", &Collider::isTrigger);
 }
 

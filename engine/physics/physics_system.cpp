@@ -14,6 +14,7 @@
 #include <box2d/b2_dynamic_tree.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <unordered_set>
 
@@ -262,6 +263,14 @@ void PhysicsSystem::contacts(World&) {
 }
 
 std::vector<Collider*> PhysicsSystem::overlapPoint(Vec2 world) {
+  return pointQuery(world, false);
+}
+
+std::vector<Collider*> PhysicsSystem::pressPoint(Vec2 world) {
+  return pointQuery(world, true);
+}
+
+std::vector<Collider*> PhysicsSystem::pointQuery(Vec2 world, bool pressAreas) {
   Impl& m = *impl_;
   m.sync();
   struct PointQuery {
@@ -277,6 +286,19 @@ std::vector<Collider*> PhysicsSystem::overlapPoint(Vec2 world) {
   } query{&m, world, {}};
   b2Vec2 p{world.x * kBox2dScale, world.y * kBox2dScale};
   m.tree.Query(&query, b2AABB{p, p});
+  // Press areas reach past the shapes' bounds, so the tree cannot find them: a scan (a scene
+  // has tens of colliders).
+  if (pressAreas)
+    for (const Impl::Proxy& proxy : m.proxies) {
+      if (!proxy.collider || proxy.geometry.empty) continue;
+      const Vec2 size = proxy.collider->pressSize;
+      if (size.x <= 0 || size.y <= 0) continue;
+      if (std::find(query.hits.begin(), query.hits.end(), proxy.collider) != query.hits.end())
+        continue;
+      const Vec2 d = world - proxy.geometry.key.centre;
+      if (std::abs(d.x) <= size.x / 2 && std::abs(d.y) <= size.y / 2)
+        query.hits.push_back(proxy.collider);
+    }
   // Topmost first: later in hierarchy order; on one object, the later-added collider.
   std::vector<std::pair<std::vector<std::size_t>, Collider*>> keyed;
   for (Collider* c : query.hits) keyed.emplace_back(hierarchyPath(c->object()), c);

@@ -33,6 +33,9 @@ class PhysicsSystem : public System {
   // Active, enabled colliders containing the world point, topmost first (later in hierarchy
   // order is on top). Uses the transforms as they are now.
   std::vector<Collider*> overlapPoint(Vec2 world);
+  // As overlapPoint, and also the colliders whose press area (Collider::pressSize) holds the
+  // point: what a finger pressing there lands on.
+  std::vector<Collider*> pressPoint(Vec2 world);
   // Whether the two were overlapping at the last step (a tracked pair only).
   bool touching(const Collider& a, const Collider& b) const;
   std::size_t colliderCount() const;
@@ -42,6 +45,7 @@ class PhysicsSystem : public System {
   void remove(Collider& collider);
 
  private:
+  std::vector<Collider*> pointQuery(Vec2 world, bool pressAreas);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

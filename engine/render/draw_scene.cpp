@@ -89,7 +89,7 @@ void collectUi(const Object& o, std::vector<UiDrawable>& out) {
   for (Canvas* c : o.getComponents<Canvas>())
     if (!c->enabled()) return;
   const Canvas* root = rootCanvasOf(o);
-  int order = root ? root->sortingOrder : 0;
+  int order = sortingOrderOf(o);
   for (Graphic* g : o.getComponents<Graphic>())
     if (g->enabled()) out.push_back({order, g, nullptr});
   if (root)
@@ -200,9 +200,12 @@ void drawWorld(const World& world, const ScreenView& view, RenderBackend& backen
   }
 }
 
-void drawUi(const World& world, const ScreenView& view, RenderBackend& backend) {
+void drawUi(const World& world, const ScreenView& view, RenderBackend& backend, bool overOverlays) {
   std::vector<UiDrawable> all;
   for (const Object* r : world.roots()) collectUi(*r, all);
+  std::erase_if(all, [overOverlays](const UiDrawable& u) {
+    return (u.order >= Canvas::kOverOverlays) != overOverlays;
+  });
   std::stable_sort(all.begin(), all.end(),
                    [](const UiDrawable& a, const UiDrawable& b) { return a.order < b.order; });
   for (const UiDrawable& u : all) {

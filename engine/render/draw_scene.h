@@ -20,7 +20,10 @@ class Text;
 
 void drawWorld(const World& world, const ScreenView& view, RenderBackend& backend);
 // Canvases are drawn through the main camera too: input finds presses on them through it.
-void drawUi(const World& world, const ScreenView& view, RenderBackend& backend);
+// `overOverlays`: only the canvases sorted at or above Canvas::kOverOverlays (drawn after the
+// services' overlays), else only those below.
+void drawUi(const World& world, const ScreenView& view, RenderBackend& backend,
+            bool overOverlays = false);
 
 void drawSprite(const SpriteRenderer& sprite, const ScreenView& view, RenderBackend& backend);
 void drawParticles(const ParticleSystem& system, const ScreenView& view, RenderBackend& backend);

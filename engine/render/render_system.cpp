@@ -48,6 +48,7 @@ void RenderSystem::draw(World& world) {
   drawWorld(world, v, *backend_);
   drawUi(world, v, *backend_);
   drawServices(world, v.screen, *backend_);
+  drawUi(world, v, *backend_, true);
   for (const std::string& path : pendingShots_)
     if (backend_->saveFrame(path)) log::info("screenshot written: " + path);
   pendingShots_.clear();

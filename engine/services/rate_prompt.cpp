@@ -76,7 +76,7 @@ void RatePrompt::choose(RateChoice choice) {
   switch (choice) {
     case RateChoice::Rate:
       state_->setInt(kDecision, kRated);
-      if (auto* device = world_.system<Device>()) device->openURL(settings_.storeUrl);
+      if (auto* device = world_.system<Device>()) device->openLinkOut(settings_.storeUrl);
       break;
     case RateChoice::Later:
       break;

@@ -347,8 +347,9 @@ AdOverlay SimulatedAdsNetwork::overlay() const {
 }
 
 void SimulatedAdsNetwork::openPage(const std::string& url) {
+  // An ad's page is a way out of the game like any other: behind the link gate.
   if (auto* device = world_.system<Device>())
-    device->openURL(url);
+    device->openLinkOut(url);
   else
     log::info("open URL: " + url);
 }

@@ -19,4 +19,12 @@ Canvas* rootCanvasOf(const Object& object) {
   return root;
 }
 
+int sortingOrderOf(const Object& object) {
+  for (const Object* o = &object; o; o = o->parent())
+    for (Canvas* c : o->getComponents<Canvas>())
+      if (c->overrideSorting && c->enabled()) return c->sortingOrder;
+  Canvas* root = rootCanvasOf(object);
+  return root ? root->sortingOrder : 0;
+}
+
 }  // namespace hw

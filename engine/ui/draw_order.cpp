@@ -51,8 +51,7 @@ std::vector<Graphic*> uiDrawOrder(const World& world) {
   walkWorld(world, [&](const Object& o) {
     for (Canvas* c : o.getComponents<Canvas>())
       if (!c->enabled()) return false;
-    Canvas* root = rootCanvasOf(o);
-    int order = root ? root->sortingOrder : 0;
+    int order = sortingOrderOf(o);
     for (Graphic* g : o.getComponents<Graphic>())
       if (g->enabled()) entries.push_back({order, g});
     return true;

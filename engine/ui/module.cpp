@@ -22,7 +22,9 @@ void registerUiComponents(Registry& r) {
         .field("raycastTarget", &Graphic::raycastTarget)
         .field("maskable", &Graphic::maskable);
   };
-  r.add<Canvas>("Canvas").field("sortingOrder", &Canvas::sortingOrder);
+  r.add<Canvas>("Canvas")
+      .field("sortingOrder", &Canvas::sortingOrder)
+      .field("overrideSorting", &Canvas::overrideSorting);
   r.add<RectMask>("RectMask").field("size", &RectMask::size);
 
   graphicFields(r.add<Image>("Image"))

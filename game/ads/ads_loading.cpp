@@ -179,7 +179,7 @@ void AdsNetwork::fillNativeAdPanel() {
 
 void AdsNetwork::RateUs() {
   if (Device* device = world().system<Device>())
-    device->openURL("market://details?id=" + PackageName);
+    device->openLinkOut("market://details?id=" + PackageName);
 }
 
 }  // namespace hw

@@ -1,6 +1,7 @@
 // The touch steps of a draggable item: pick up, follow, release and settle.
 #include "game/interaction/draggable_item.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/audio/audio_source.h"
@@ -12,8 +13,10 @@
 #include "engine/physics/collider.h"
 #include "engine/tween/tween.h"
 #include "engine/tween/tween_runner.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/sprite_renderer.h"
+#include "game/audio/audio_manager.h"
 #include "game/interaction/settings_gate.h"
 
 namespace hw {
@@ -48,10 +51,33 @@ void setAnimatorEnabled(const Object& o, bool enabled) {
   if (Animator* animator = o.getComponent<Animator>()) animator->setEnabled(enabled);
 }
 
+void playSound(const char* name) {
+  if (AudioManager* audio = AudioManager::instance.get()) audio->Play(name);
+}
+
 }  // namespace
 
 void DraggableItem::start() {
-  originalScale = object().localScale();
+  Object& item = object();
+  originalScale = item.localScale();
+  // A child's finger is wider than a thin piece: a press anywhere in a finger-sized square
+  // around it picks it up. Drops keep the piece's own shape.
+  if (Collider* collider = item.getComponent<Collider>()) {
+    collider->pressSize.x = std::max(collider->pressSize.x, kMinTouchSize);
+    collider->pressSize.y = std::max(collider->pressSize.y, kMinTouchSize);
+  }
+  // Lifts the held piece above every other piece and slot of its level (see lift()).
+  if (!item.getComponent<Canvas>()) item.addComponent<Canvas>();
+}
+
+void DraggableItem::lift(bool up) {
+  Canvas* canvas = object().getComponent<Canvas>();
+  if (!canvas) return;
+  if (up) {
+    Object* parent = object().parent();
+    canvas->sortingOrder = (parent ? sortingOrderOf(*parent) : 0) + 1;
+  }
+  canvas->overrideSorting = up;
 }
 
 void DraggableItem::update() {
@@ -71,6 +97,9 @@ void DraggableItem::onTouchDown() {
   Vec3 point = touchPoint(world());
   offset_ = item.position() - point;
   originalPosition = item.position();
+  homeLocal_ = item.localPosition();
+  lift(true);
+  playSound("PickUp");
   tween::kill(item);
   assemblingScale = item.localScale().x;
   item.setLocalScale(originalScale);
@@ -112,14 +141,19 @@ void DraggableItem::onTouchUp() {
       if (fading) fading->stop();
     });
   }
+  // No target took it: it goes home, and says so.
+  playSound("ItemBack");
   if (isTranslate) {
     if (isAssembling) tween::scale(item, assemblingScale, kReturnSeconds);
     Handle<DraggableItem> self = this;
-    tween::move(item, originalPosition, kReturnSeconds).onComplete([self] {
+    // Home is where it was in its holder: a kitchen page that slides while it glides takes
+    // the glide along, so the piece lands on its page, never off screen.
+    returning_ = true;
+    tween::moveLocal(item, homeLocal_, kReturnSeconds).onComplete([self] {
       if (self) self->settle();
     });
   } else {
-    item.setPosition(originalPosition);
+    item.setLocalPosition(homeLocal_);
     settle();
   }
   ActionUpEvent.raise();
@@ -132,6 +166,8 @@ void DraggableItem::settle() {
     own->setSortingLayer(SortingLayer::Default);
   for (SpriteRenderer* s : spritesOf(item)) s->setSortingLayer(SortingLayer::Default);
   if (isAnimate) setAnimatorEnabled(item, false);
+  lift(false);
+  returning_ = false;
 }
 
 }  // namespace hw

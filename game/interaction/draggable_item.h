@@ -54,8 +54,11 @@ class DraggableItem : public Component {
   void onTouchDrag() override;
   void onTouchUp() override;
 
-  // The item is back home: collider on, sprites back on "Default", animator off.
+  // The item is back home: collider on, sprites back on "Default", animator off, no longer
+  // lifted above the others.
   void settle();
+  // Gliding home after a release (a page must not slide away under it).
+  bool isReturning() const { return returning_; }
 
   // Registers the fields every draggable item type authors, in their declared order.
   template <class T>
@@ -66,7 +69,13 @@ class DraggableItem : public Component {
   explicit DraggableItem(bool raiseOnTouch) : raiseOnTouch_(raiseOnTouch) {}
 
  private:
-  Vec3 offset_{0, 0, 0};  // item position minus touch point, from the last touch down
+  // While held (and gliding home) the item draws above every other piece and slot: its own
+  // canvas sorts one above its holder's.
+  void lift(bool up);
+
+  Vec3 offset_{0, 0, 0};     // item position minus touch point, from the last touch down
+  Vec3 homeLocal_{0, 0, 0};  // originalPosition in the holder's units
+  bool returning_ = false;
   bool raiseOnTouch_;
 };
 

@@ -4,6 +4,7 @@
 #include "game/shell/game_play.h"
 #include "game/shell/loading_scene.h"
 #include "game/shell/main_menu.h"
+#include "game/shell/parental_gate.h"
 #include "game/shell/privacy_policy.h"
 #include "game/shell/setting_controller.h"
 #include "game/shell/setting_panel.h"
@@ -19,6 +20,7 @@ void registerShellComponents(Registry& r) {
   registerGamePlay(r);
   registerMainMenu(r);
   registerPrivacyPolicy(r);
+  registerParentalGate(r);
   registerSettingController(r);
   registerSettingPanel(r);
 }

@@ -29,7 +29,7 @@ std::string storePageUrl(std::string_view host, std::string_view package) {
 }
 
 void openStorePage(World& world, std::string_view host, std::string_view package) {
-  world.system<Device>()->openURL(storePageUrl(host, package));
+  world.system<Device>()->openLinkOut(storePageUrl(host, package));
 }
 
 AudioSource& musicSource() {

@@ -81,6 +81,7 @@ TEST(SoundRecipes, EveryGameSoundRendersAsDesigned) {
       {"ChainSawIdle", 0.5, 4, true}, {"ChainSawWorking", 0.5, 4, true},
       {"Truck", 0.5, 4, true},        {"Car", 0.5, 4, true},
       {"Crane", 0.5, 4, true},        {"Music", 8, 16, true},
+      {"PickUp", 0.05, 0.3, false},   {"NotYet", 0.15, 0.5, false},
   };
   const Content content(HW_SOURCE_DIR);
   std::set<std::string> covered;

@@ -223,6 +223,25 @@ TEST_F(Dispatch, PressLandsOnTheTopmostThing) {
          d.listen(o);
        },
        {"1 Item down", "2 Item up"}},
+      {"a press area reaches past a thin shape, around its centre",
+       [](Dispatch& d) {
+         Object* rug = d.item("Rug", {0, 70});
+         rug->getComponent<BoxCollider2D>()->size = {130, 37};
+         rug->getComponent<Collider>()->pressSize = {160, 160};
+         d.item("Wide", {0, 300})->getComponent<Collider>()->pressSize = {160, 160};
+       },
+       {"1 Rug down", "2 Rug up"}},
+      {"a nested canvas that overrides sorting is above the later siblings of its holder",
+       [](Dispatch& d) {
+         Object* c = d.canvas();
+         Object* slot0 = d.image("Slot0", {0, 0}, c);
+         Object* held = d.item("Held", {0, 0}, slot0);
+         auto* lift = held->addComponent<Canvas>();
+         lift->overrideSorting = true;
+         lift->sortingOrder = 1;
+         d.image("Slot1", {0, 0}, c);
+       },
+       {"1 Held down", "2 Held up"}},
       {"a miss touches nothing",
        [](Dispatch& d) {
          d.item("Far", {300, 0});
@@ -252,6 +271,22 @@ TEST_F(Dispatch, HeldPointerDragsEveryFrameWhereverItGoesThenReleases) {
   EXPECT_EQ(seen.y, -20);
   // A tap inside one frame is a press and a release, no drag.
   EXPECT_EQ(play({{down(0, 0), up(0, 0)}, {}}), (Log{"1 Rug down", "1 Rug up"}));
+}
+
+TEST_F(Dispatch, AFlickDragsToWhereTheFingerLiftedBeforeItsRelease) {
+  Object* rug = item("Rug", {0, 0});
+  float dragX = 0;
+  struct Follow : Component {
+    float* x = nullptr;
+    void onTouchDrag() override { *x = world().system<InputSystem>()->pointerWorld().x; }
+  };
+  rug->addComponent<Follow>()->x = &dragX;
+  // Moved and lifted within one frame; a lift away from the last move counts as a move too.
+  EXPECT_EQ(play({{down(0, 0)}, {move(300, 0), up(300, 0)}}),
+            (Log{"1 Rug down", "2 Rug drag", "2 Rug up"}));
+  EXPECT_EQ(dragX, 300);
+  EXPECT_EQ(play({{down(0, 0)}, {up(-250, 0)}}), (Log{"1 Rug down", "2 Rug drag", "2 Rug up"}));
+  EXPECT_EQ(dragX, -250);
 }
 
 TEST_F(Dispatch, CaptureEndsSilentlyWhenTheObjectGoes) {

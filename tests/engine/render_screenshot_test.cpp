@@ -80,13 +80,14 @@ TEST(Screenshots, TheExecutableWritesTheLastFrameWindowedAndHeadless) {
   for (const Case& c : cases) {
     auto file = dir / (std::string(c.what) + ".png");
     std::string command = std::string(HW_BINARY) + " " + c.options + " --content " + kFixture +
-                          " --screenshot " + file.string() + " 2>" + (dir / "log").string();
+                          " --data-dir " + (dir / "data").string() + " --screenshot " +
+                          file.string() + " 2>" + (dir / "log").string();
     EXPECT_EQ(std::system(command.c_str()), 0) << c.what << test::TempFolder::read(dir / "log");
     EXPECT_EQ(pngSize(file), (std::pair<std::uint32_t, std::uint32_t>{1280, 720})) << c.what;
   }
   std::string bad = std::string(HW_BINARY) + " --headless --frames 2 --content " + kFixture +
-                    " --screenshot " + (dir / "missing/x.png").string() + " 2>" +
-                    (dir / "log").string();
+                    " --data-dir " + (dir / "data").string() + " --screenshot " +
+                    (dir / "missing/x.png").string() + " 2>" + (dir / "log").string();
   int status = std::system(bad.c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
   EXPECT_NE(test::TempFolder::read(dir / "log").find("cannot write screenshot"), std::string::npos);

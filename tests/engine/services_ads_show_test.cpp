@@ -305,7 +305,7 @@ TEST_F(AdsShow, NativeAdCarriesItsAssetsAndCountsTapsOnRegisteredObjects) {
   EXPECT_TRUE(net->tapObject(iconLabel)) << "inside a registered object counts";
   frame();
   EXPECT_EQ(events, Events{"clicked"});
-  EXPECT_EQ(device->openedURLs(), std::vector<std::string>{ad->contents().clickUrl});
+  EXPECT_EQ(device->linkRequests(), std::vector<std::string>{ad->contents().clickUrl});
 
   world->destroyNow(headline);
   EXPECT_EQ(ad->registeredObject(NativeAsset::Headline), nullptr);
@@ -332,7 +332,7 @@ TEST_F(AdsShow, TapsGoToTheFullScreenAdThenToBanners) {
   EXPECT_TRUE(net->tap(top.centre(), kScreen));
   frame();
   EXPECT_EQ(events, (Events{"banner opening", "banner closed"}));
-  ASSERT_EQ(device->openedURLs().size(), 1u);
+  ASSERT_EQ(device->linkRequests().size(), 1u);
 
   ad->show();
   frame();
@@ -341,7 +341,7 @@ TEST_F(AdsShow, TapsGoToTheFullScreenAdThenToBanners) {
   EXPECT_TRUE(net->tap(top.centre(), kScreen)) << "the full-screen ad covers the banner";
   EXPECT_TRUE(events.empty());
   EXPECT_TRUE(net->tap(l.callToAction.centre(), kScreen));
-  EXPECT_EQ(device->openedURLs().back(), ad->creative()->clickUrl);
+  EXPECT_EQ(device->linkRequests().back(), ad->creative()->clickUrl);
   EXPECT_TRUE(net->fullScreenShowing());
   EXPECT_TRUE(net->tap(l.closeButton.centre(), kScreen));
   EXPECT_FALSE(net->fullScreenShowing());

@@ -129,7 +129,7 @@ TEST_F(RatePromptTest, LaterBringsItBackAfterTheReminderPeriodWithNewEvents) {
   EXPECT_FALSE(p->showIfConditionsMet()) << "within the reminder period";
   device->advanceClock(Days(1));
   EXPECT_TRUE(p->showIfConditionsMet());
-  EXPECT_TRUE(device->openedURLs().empty());
+  EXPECT_TRUE(device->linkRequests().empty());
 }
 
 TEST_F(RatePromptTest, QuittingWithTheDialogOpenCountsAsLater) {
@@ -153,7 +153,7 @@ TEST_F(RatePromptTest, RateOpensTheStorePageAndDeclineOpensNothingBothForGood) {
       return std::make_unique<RatePrompt>(
           world, std::make_unique<FileStore>(fresh / "rate_prompt.json"), settings);
     };
-    const std::size_t urlsBefore = device->openedURLs().size();
+    const std::size_t urlsBefore = device->linkRequests().size();
     auto p = open();
     device->advanceClock(Days(1));
     p = open();
@@ -162,13 +162,13 @@ TEST_F(RatePromptTest, RateOpensTheStorePageAndDeclineOpensNothingBothForGood) {
     p->choose(choice);
     EXPECT_FALSE(p->isShowing());
     if (choice == RateChoice::Rate) {
-      ASSERT_EQ(device->openedURLs().size(), urlsBefore + 1);
-      EXPECT_EQ(device->openedURLs().back(), "market://details?id=test.app");
+      ASSERT_EQ(device->linkRequests().size(), urlsBefore + 1);
+      EXPECT_EQ(device->linkRequests().back(), "market://details?id=test.app");
     } else {
-      EXPECT_EQ(device->openedURLs().size(), urlsBefore);
+      EXPECT_EQ(device->linkRequests().size(), urlsBefore);
     }
     p->choose(RateChoice::Rate);  // no dialog open: nothing happens
-    EXPECT_EQ(device->openedURLs().size(), urlsBefore + (choice == RateChoice::Rate));
+    EXPECT_EQ(device->linkRequests().size(), urlsBefore + (choice == RateChoice::Rate));
     for (int later = 0; later < 3; ++later) {
       device->advanceClock(Days(30));
       p = open();
@@ -193,12 +193,12 @@ TEST_F(RatePromptTest, DialogButtonsTakeTapsAndTheDialogTakesAllTaps) {
         std::make_unique<MemoryStore>(StoreValues{
             {RatePrompt::kLaunches, 5}, {RatePrompt::kFirstLaunch, 0}, {RatePrompt::kEvents, 9}}),
         settings);
-    const std::size_t before = device->openedURLs().size();
+    const std::size_t before = device->linkRequests().size();
     EXPECT_FALSE(p.tap(l.rate.centre(), screen)) << "no dialog, no tap taken";
     ASSERT_TRUE(p.showIfConditionsMet());
     EXPECT_TRUE(p.tap({c.button.min.x + 5, c.button.min.y + 5}, screen));
     EXPECT_EQ(p.isShowing(), c.stillShowing);
-    EXPECT_EQ(device->openedURLs().size(), before + c.urls);
+    EXPECT_EQ(device->linkRequests().size(), before + c.urls);
   }
 }
 

@@ -161,7 +161,7 @@ TEST_F(AdsNetworkTest, DefaultsWithoutPackageNameIdsOrPanelStillRun) {
   EXPECT_FALSE(manager.nativeAdLoaded) << "the fill ran with no panel to fill";
 
   manager.RateUs();
-  EXPECT_EQ(device().openedURLs(), (std::vector<std::string>{"market://details?id="}));
+  EXPECT_EQ(device().linkRequests(), (std::vector<std::string>{"market://details?id="}));
 }
 
 struct SwitchCase {
@@ -684,10 +684,10 @@ TEST_F(AdsNetworkTest, TheNativeAdCanvasGoesAlongAcrossSceneLoads) {
 
 // ---- Store link and calls by name
 
-TEST_F(AdsNetworkTest, RateUsOpensTheStorePageOfThePackage) {
+TEST_F(AdsNetworkTest, RateUsAsksTheParentalGateForTheStorePageOfThePackage) {
   AdsNetwork& manager = boot();
   manager.RateUs();
-  EXPECT_EQ(device().openedURLs(),
+  EXPECT_EQ(device().linkRequests(),
             (std::vector<std::string>{"market://details?id=com.hearthwood.fixture"}));
 }
 
@@ -705,11 +705,14 @@ TEST_F(AdsNetworkTest, SceneFacingCallsRunByTheirRegisteredNames) {
   EXPECT_EQ(manager.statusOfBanner, BannerStatus::Show);
   EXPECT_TRUE(callMethod(manager, "ShowInterstitial"));
   EXPECT_TRUE(callMethod(manager, "RateUs"));
-  EXPECT_EQ(device().openedURLs().size(), 1u);
+  EXPECT_EQ(device().linkRequests().size(), 1u);
   setOnline(true);
   EXPECT_TRUE(callMethod(manager, "InitializeAds"));
   EXPECT_EQ(network().initializeCalls(), 1);
-  EXPECT_TRUE(log.errors.empty());
+  // The fixture has no parental gate, so the link is refused (and says so); nothing else.
+  EXPECT_EQ(log.errors,
+            std::vector<std::string>{"link refused, no parental gate: market://details?id="
+                                     "com.hearthwood.fixture"});
 }
 
 }  // namespace

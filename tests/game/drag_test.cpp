@@ -17,8 +17,10 @@
 #include "engine/tween/tween.h"
 #include "engine/tween/tween_runner.h"
 #include "engine/tween/tween_table.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/sprite_renderer.h"
+#include "game/audio/audio_manager.h"
 #include "game/interaction/kitchen_drag.h"
 #include "game/shell/setting_controller.h"
 #include "game/shell/shell_statics.h"
@@ -141,6 +143,28 @@ TEST_F(DragTest, TouchDownPicksTheItemUp) {
   runtime_.runSeconds(0.5);
   // The finger rests, so each drag step puts it back; a live tween would pull it away.
   EXPECT_NEAR(distance(item_->position().xy(), held.xy()), 0, 0.01f) << "the move tween was killed";
+}
+
+TEST_F(DragTest, AFingerBesideAThinPieceLiftsItAboveTheOthersWithASound) {
+  auto playing = [](const char* name) {
+    for (const Sound& s : AudioManager::instance->sounds)
+      if (s.name == name) return s.source->isPlaying();
+    return false;
+  };
+  // The piece is 100 units tall; a finger 90 units off its centre is beside it, 65 is close.
+  press(itemAt() + Vec2{0, 90});
+  EXPECT_FALSE(drag_->isColide);
+  release(itemAt() + Vec2{0, 90});
+  press(itemAt() + Vec2{0, 65});
+  ASSERT_TRUE(drag_->isColide);
+  EXPECT_TRUE(playing("PickUp"));
+  EXPECT_FALSE(playing("ItemBack"));
+  EXPECT_EQ(sortingOrderOf(*item_), 1) << "held above every other piece and slot";
+  EXPECT_EQ(collider().pressSize, (Vec2{kMinTouchSize, kMinTouchSize}));
+  moveTo({300, 200});
+  release({300, 200});
+  EXPECT_TRUE(playing("ItemBack")) << "no target took it: it goes home, and says so";
+  EXPECT_EQ(sortingOrderOf(*item_), 0) << "settled among the others again";
 }
 
 TEST_F(DragTest, ShowIndicatorTintsTheTargetWhite) {

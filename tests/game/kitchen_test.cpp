@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/fx/particle_system.h"
+#include "engine/input/camera.h"
+#include "engine/input/input_system.h"
 #include "engine/physics/collider.h"
 #include "engine/services/rate_prompt.h"
 #include "engine/ui/button.h"
@@ -170,6 +172,40 @@ TEST(Kitchen, DuringASlideTheCounterHasMovedAndNeitherArrowAnswers) {
   kitchen.runtime().runSeconds(kSlideSeconds);
   EXPECT_EQ(kitchen.manager().counter, 1) << "the press during the slide did nothing";
   EXPECT_FLOAT_EQ(kitchen.pageX(2), 0);
+}
+
+// An arrow pressed within half a second of a wrong drop used to slide the page away under
+// the gliding piece, which went on to its old world point, off screen, for good.
+TEST(Kitchen, AnArrowWaitsWhileAPieceIsHeldOrGlidingHomeAndThePieceStaysOnItsPage) {
+  Kitchen kitchen;
+  ASSERT_TRUE(kitchen.booted());
+  for (int i = 0; i < 5; ++i) kitchen.manager().finishStep();
+  Object& fridge = kitchen.thing(1, "Fridge");
+  fridge.getComponent<KitchenDrag>()->isTranslate = true;
+  const Vec3 home = fridge.localPosition();
+  const Vec2 start = fridge.position().xy();
+  InputSystem& input = *kitchen.world().system<InputSystem>();
+  auto pixel = [&](Vec2 p) {
+    return mainView(kitchen.world()).worldToScreen({p.x, p.y, 0}, input.screenSize());
+  };
+  input.pointerDown(pixel(fridge.position().xy()));
+  kitchen.runtime().frame();
+  input.pointerMove(pixel({0, 300}));
+  kitchen.runtime().frame();
+  kitchen.nextArrow().click();
+  EXPECT_EQ(kitchen.manager().counter, 0) << "held: the page waits";
+  input.pointerUp(pixel({0, 300}));
+  kitchen.runtime().frame();
+  kitchen.nextArrow().click();
+  kitchen.runtime().runSeconds(0.3);
+  EXPECT_EQ(kitchen.manager().counter, 0) << "gliding home: the page still waits";
+  kitchen.runtime().runSeconds(0.3 + kSlideSeconds + 0.1);
+  EXPECT_EQ(kitchen.manager().counter, 1) << "settled: the waiting press slid the page";
+  EXPECT_FLOAT_EQ(kitchen.pageX(1), 1800);
+  EXPECT_EQ(fridge.localPosition(), home) << "home on its own page";
+  EXPECT_TRUE(kitchen.usable(fridge));
+  kitchen.slide(false);
+  EXPECT_NEAR(distance(fridge.position().xy(), start), 0, 0.01f) << "where it began";
 }
 
 // The count after one more placed thing, from a count already reached.

@@ -180,7 +180,7 @@ TEST_F(MainMenuTest, PlayGoesToSceneTwoThroughTheLoadingScreen) {
 TEST_F(MainMenuTest, LinkPolicyAndExitButtons) {
   MainMenu& m = menu();
   m.RateBtnClicked();
-  EXPECT_EQ(device().openedURLs(),
+  EXPECT_EQ(device().linkRequests(),
             (std::vector<std::string>{
                 "https://store.example/store/apps/details?id=com.brindlecove.spice.wagon"}));
   m.PolicyBtnClicked();

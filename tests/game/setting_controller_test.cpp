@@ -223,7 +223,7 @@ TEST_F(SettingControllerTest, PlayLeavesThePauseInPlace) {
 TEST_F(SettingControllerTest, LinkPolicyAndExitButtons) {
   SettingController& s = level();
   s.RateBtnClicked();
-  EXPECT_EQ(device().openedURLs(),
+  EXPECT_EQ(device().linkRequests(),
             (std::vector<std::string>{"https://store.example/store/apps/details?id="
                                       "com.brindlecove.blaze.rescue"}));
   s.PolicyBtnClicked();

@@ -95,9 +95,12 @@ TEST_F(LevelPauseTemplates, SettingControllerPanelButtons) {
 
   tap("SettingController.RateBtnClicked");
   auto* device = static_cast<RecordingDevice*>(world().system<Device>());
-  EXPECT_EQ(device->openedURLs(),
+  EXPECT_EQ(device->linkRequests(),
             (std::vector<std::string>{
                 "https://play.google.com/store/apps/details?id=com.brindlecove.blaze.rescue"}));
+  // It waits at the parental gate (over the paused panel) until a grown-up answers.
+  EXPECT_TRUE(device->openedURLs().empty());
+  tap("ParentalGate.Close");
 
   tap("SettingController.PolicyBtnClicked");
   EXPECT_TRUE(active("LevelSettings/PrivacyPanel"));

@@ -2,12 +2,14 @@
 #include "game/levels/rooms/kitchen_manager.h"
 
 #include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "engine/fx/particle_system.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/registry.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "game/interaction/kitchen_drag.h"
 #include "game/levels/rooms/room_level.h"
 
 namespace hw {
@@ -27,7 +29,27 @@ void KitchenManager::start() {
   room::reportLevelStart(world());
 }
 
+void KitchenManager::update() {
+  if (waitingMove_ && !pieceInHand()) {
+    const bool moveNext = *waitingMove_;
+    waitingMove_.reset();
+    Movenext(moveNext);
+  }
+}
+
+bool KitchenManager::pieceInHand() const {
+  for (const KitchenDrag* item : world().findComponents<KitchenDrag>())
+    if (item->isActiveAndEnabled() && (item->isColide || item->isReturning())) return true;
+  return false;
+}
+
 void KitchenManager::Movenext(bool moveNext) {
+  // A page that slid away while a piece was held or gliding home took the piece's way home
+  // with it: the piece was lost off screen. The slide waits until the piece has settled.
+  if (pieceInHand()) {
+    waitingMove_ = moveNext;
+    return;
+  }
   int to = moveNext ? counter + 1 : counter - 1;
   if (moveNext ? to >= static_cast<int>(Scenes.size()) : to < 0) return;
   Object* leaving = page(Scenes, counter);

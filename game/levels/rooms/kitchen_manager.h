@@ -2,6 +2,7 @@
 // next-page arrow; the tenth ends the level, hides the arrows and shows the next button.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -37,8 +38,11 @@ class KitchenManager : public Component {
 
   // Reports the level's start to the rate prompt.
   void start() override;
+  // Runs an arrow press that waited for a piece to settle.
+  void update() override;
   // The arrows: true slides to the following page, false to the one before; nothing past
-  // either end. Both arrows are off until the pages have settled.
+  // either end. Both arrows are off until the pages have settled. While a piece is held or
+  // gliding home the press waits, and slides once the piece has settled.
   void Movenext(bool moveNext);
   // Next handlers: "Clicked", then the loading screen towards scene 5 / scene 9.
   void NextScene();
@@ -50,6 +54,9 @@ class KitchenManager : public Component {
 
  private:
   void pageArrived(bool movedNext);
+  bool pieceInHand() const;
+
+  std::optional<bool> waitingMove_;  // an arrow press waiting for a piece to settle
 };
 
 void registerKitchenManager(Registry& r);
