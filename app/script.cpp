@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <stdexcept>
 
@@ -364,50 +365,91 @@ ScriptStep parseStep(Line& line) {
 
 }  // namespace
 
-ScriptParse parseScript(std::string_view text, const std::string& file) {
-  ScriptParse out;
-  out.script.file = file;
-  int lineNo = 0;
-  std::optional<double> lastAbsolute;
-  std::set<std::string, std::less<>> marks{std::string(kStartMark)};
-  // An editor's UTF-8 byte-order mark is not part of the first line.
-  constexpr std::string_view kBom = "\xEF\xBB\xBF";
-  if (text.substr(0, kBom.size()) == kBom) text.remove_prefix(kBom.size());
-  while (!text.empty()) {
-    ++lineNo;
-    auto nl = text.find('\n');
-    std::string_view raw = text.substr(0, nl);
-    text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
-    try {
-      std::string source;
-      auto tokens = tokenize(raw, source);
-      if (tokens.empty()) continue;
-      ScriptTime at;
-      if (!isStepWord(tokens.front())) {
-        at = parseTime(tokens.front());
-        tokens.erase(tokens.begin());
-        if (tokens.empty()) throw LineError("a time needs a step after it");
+namespace {
+
+// One script file's lines, with what the whole parse shares: the marks seen so far, the
+// reader of included files and how deep the includes are.
+struct Parser {
+  ScriptParse& out;
+  std::set<std::string, std::less<>>& marks;
+  const ScriptReader& read;
+
+  void parse(std::string_view text, const std::string& file, int depth) {
+    int lineNo = 0;
+    std::optional<double> lastAbsolute;
+    // An editor's UTF-8 byte-order mark is not part of the first line.
+    constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    if (text.substr(0, kBom.size()) == kBom) text.remove_prefix(kBom.size());
+    while (!text.empty()) {
+      ++lineNo;
+      auto nl = text.find('\n');
+      std::string_view raw = text.substr(0, nl);
+      text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
+      try {
+        std::string source;
+        auto tokens = tokenize(raw, source);
+        if (tokens.empty()) continue;
+        if (!tokens.front().quoted && !tokens.front().point && tokens.front().text == "include") {
+          include(tokens, file, depth);
+          continue;
+        }
+        ScriptTime at;
+        if (!isStepWord(tokens.front())) {
+          at = parseTime(tokens.front());
+          tokens.erase(tokens.begin());
+          if (tokens.empty()) throw LineError("a time needs a step after it");
+        }
+        Line line(std::move(tokens));
+        ScriptStep step = parseStep(line);
+        step.at = at;
+        step.line = lineNo;
+        step.source = std::move(source);
+        if (depth > 0) step.writtenIn = file;
+        if (at.kind == ScriptTime::Kind::Absolute) {
+          if (depth > 0)
+            throw LineError("an included script's steps start after the step before (+S), not at " +
+                            seconds(at.seconds) + " s");
+          if (lastAbsolute && at.seconds < *lastAbsolute)
+            throw LineError("time goes backwards: " + seconds(at.seconds) +
+                            " s is before the earlier step at " + seconds(*lastAbsolute) + " s");
+          lastAbsolute = at.seconds;
+        }
+        if (step.kind == ScriptStep::Kind::Mark) marks.insert(step.file);
+        if (step.kind == ScriptStep::Kind::Expect && !step.expect.since.empty() &&
+            !marks.contains(step.expect.since))
+          throw LineError("no mark '" + step.expect.since + "' on an earlier line");
+        out.script.steps.push_back(std::move(step));
+      } catch (const LineError& e) {
+        out.errors.push_back(file + ":" + std::to_string(lineNo) + ": " + e.what());
       }
-      Line line(std::move(tokens));
-      ScriptStep step = parseStep(line);
-      step.at = at;
-      step.line = lineNo;
-      step.source = std::move(source);
-      if (at.kind == ScriptTime::Kind::Absolute) {
-        if (lastAbsolute && at.seconds < *lastAbsolute)
-          throw LineError("time goes backwards: " + seconds(at.seconds) +
-                          " s is before the earlier step at " + seconds(*lastAbsolute) + " s");
-        lastAbsolute = at.seconds;
-      }
-      if (step.kind == ScriptStep::Kind::Mark) marks.insert(step.file);
-      if (step.kind == ScriptStep::Kind::Expect && !step.expect.since.empty() &&
-          !marks.contains(step.expect.since))
-        throw LineError("no mark '" + step.expect.since + "' on an earlier line");
-      out.script.steps.push_back(std::move(step));
-    } catch (const LineError& e) {
-      out.errors.push_back(file + ":" + std::to_string(lineNo) + ": " + e.what());
     }
   }
+
+  // `include FILE`: the file's steps here, FILE relative to the including script's folder.
+  void include(const std::vector<Token>& tokens, const std::string& file, int depth) {
+    if (tokens.size() != 2 || tokens[1].point)
+      throw LineError("include takes one script file: include FILE");
+    if (!read) throw LineError("include: no files can be read here");
+    if (depth + 1 > kMaxIncludeDepth)
+      throw LineError("include nests deeper than " + std::to_string(kMaxIncludeDepth) +
+                      " scripts (does a script include itself?)");
+    std::filesystem::path path = tokens[1].text;
+    if (path.is_relative()) path = std::filesystem::path(file).parent_path() / path;
+    std::string why;
+    std::optional<std::string> text = read(path.lexically_normal().string(), why);
+    if (!text)
+      throw LineError("include: cannot read " + path.lexically_normal().string() + ": " + why);
+    parse(*text, path.lexically_normal().string(), depth + 1);
+  }
+};
+
+}  // namespace
+
+ScriptParse parseScript(std::string_view text, const std::string& file, const ScriptReader& read) {
+  ScriptParse out;
+  out.script.file = file;
+  std::set<std::string, std::less<>> marks{std::string(kStartMark)};
+  Parser{out, marks, read}.parse(text, file, 0);
   return out;
 }
 

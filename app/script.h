@@ -1,6 +1,7 @@
 // Input scripts: the text format (docs/scripts.md) parsed into steps for the replay.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,6 +71,7 @@ struct ScriptStep {
   bool networkOn = false;
   std::string file;  // screenshot; mark: its name
   ScriptExpectation expect;
+  std::string writtenIn;  // the included script the step comes from; empty: the script itself
 };
 
 struct Script {
@@ -82,8 +84,19 @@ struct ScriptParse {
   std::vector<std::string> errors;  // "FILE:LINE: message", in line order
 };
 
-// Parses a whole script; every bad line is reported and none of them becomes a step.
-ScriptParse parseScript(std::string_view text, const std::string& file);
+// Reads an included script by the path its `include` line resolved (relative to the including
+// script's folder): the text, or why not in `error`.
+using ScriptReader =
+    std::function<std::optional<std::string>(const std::string& path, std::string& error)>;
+
+// Parses a whole script; every bad line is reported and none of them becomes a step. An
+// `include FILE` line splices that script's steps in its place, read through `read` (without
+// one, an include is a bad line).
+ScriptParse parseScript(std::string_view text, const std::string& file,
+                        const ScriptReader& read = {});
+
+// Includes nest at most this deep (a deeper one is taken for a cycle).
+inline constexpr int kMaxIncludeDepth = 8;
 
 // Seconds a drag takes when the line gives no "over".
 inline constexpr double kDefaultDragSeconds = 0.5;

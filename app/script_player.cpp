@@ -115,7 +115,8 @@ bool ScriptPlayer::takesScreenshots() const {
 std::string ScriptPlayer::pending() const {
   if (index_ >= script_.steps.size()) return script_.file + ": (all steps done)";
   const ScriptStep& s = script_.steps[index_];
-  return script_.file + ":" + std::to_string(s.line) + ": " + s.source;
+  const std::string& file = s.writtenIn.empty() ? script_.file : s.writtenIn;
+  return file + ":" + std::to_string(s.line) + ": " + s.source;
 }
 
 double ScriptPlayer::dueTime(const ScriptStep& step) const {
@@ -435,7 +436,12 @@ std::optional<Script> readScript(const std::string& file) {
     log::error(file + ": cannot read the script: " + error.text);
     return std::nullopt;
   }
-  ScriptParse parse = parseScript(*text, file);
+  ScriptParse parse = parseScript(*text, file, [](const std::string& path, std::string& why) {
+    FileReadError includeError;
+    auto included = readRegularFile(path, includeError);
+    if (!included) why = includeError.text;
+    return included;
+  });
   for (const std::string& e : parse.errors) log::error(e);
   if (!parse.errors.empty()) return std::nullopt;
   return std::move(parse.script);

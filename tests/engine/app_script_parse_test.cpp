@@ -1,6 +1,7 @@
 // The input-script parser: what each kind of line becomes, and the errors bad lines give.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -274,6 +275,82 @@ TEST(ScriptParse, ReportsEveryBadLineAndTimeGoingBackwards) {
   ASSERT_EQ(p.script.steps.size(), 3u);
   EXPECT_EQ(p.script.steps[0].line, 3);
   EXPECT_EQ(p.script.steps[2].line, 7);
+}
+
+}  // namespace
+}  // namespace hw
+
+namespace hw {
+namespace {
+
+// A reader over a few in-memory files, by the path the include resolved.
+ScriptReader filesOf(std::map<std::string, std::string> files) {
+  return [files = std::move(files)](const std::string& path, std::string& why) {
+    auto f = files.find(path);
+    if (f == files.end()) {
+      why = "No such file or directory";
+      return std::optional<std::string>{};
+    }
+    return std::optional<std::string>{f->second};
+  };
+}
+
+TEST(ScriptParse, AnIncludeSplicesTheOtherScriptsStepsWithTheirOwnFileAndLine) {
+  ScriptReader read = filesOf({{"runs/levels/crane.script", "mark crane\n+0.5 tap (1, 2)\n"},
+                               {"runs/levels/inner.script", "# comment\nkey back\n"},
+                               {"runs/levels/outer.script", "include inner.script\n"}});
+  ScriptParse p = parseScript(
+      "0.5 tap (0, 0)\ninclude levels/crane.script\nexpect log \"x\" since crane\n"
+      "include levels/outer.script\n1 quit\n",
+      "runs/whole.script", read);
+  ASSERT_EQ(p.errors, std::vector<std::string>{});
+  struct Spliced {
+    K kind;
+    int line;
+    std::string writtenIn;
+  };
+  const Spliced want[] = {{K::Tap, 1, ""},
+                       {K::Mark, 1, "runs/levels/crane.script"},
+                       {K::Tap, 2, "runs/levels/crane.script"},
+                       {K::Expect, 3, ""},
+                       {K::Back, 2, "runs/levels/inner.script"},
+                       {K::Quit, 5, ""}};
+  ASSERT_EQ(p.script.steps.size(), std::size(want));
+  for (std::size_t i = 0; i < std::size(want); ++i) {
+    EXPECT_EQ(p.script.steps[i].kind, want[i].kind) << i;
+    EXPECT_EQ(p.script.steps[i].line, want[i].line) << i;
+    EXPECT_EQ(p.script.steps[i].writtenIn, want[i].writtenIn) << i;
+  }
+  EXPECT_EQ(p.script.steps[2].at, (ScriptTime{T::Relative, 0.5}));
+}
+
+TEST(ScriptParse, BadIncludesAreNamedWhereTheyAreWritten) {
+  ScriptReader read = filesOf({{"absolute.script", "tap (0, 0)\n2 key back\n"},
+                               {"self.script", "include self.script\n"},
+                               {"bad.script", "tapp (0, 0)\n"}});
+  struct Case {
+    std::string text;
+    std::string error;  // the first one
+  };
+  const Case cases[] = {
+      {"include absolute.script\n",
+       "absolute.script:2: an included script's steps start after the step before (+S), not at "
+       "2 s"},
+      {"include missing.script\n",
+       "main.script:1: include: cannot read missing.script: No such file or directory"},
+      {"key back\ninclude\n", "main.script:2: include takes one script file: include FILE"},
+      {"include a.script b.script\n", "main.script:1: include takes one script file: include FILE"},
+      {"include self.script\n",
+       "self.script:1: include nests deeper than 8 scripts (does a script include itself?)"},
+      {"include bad.script\n", "bad.script:1: unknown step 'tapp'"},
+  };
+  for (const Case& c : cases) {
+    ScriptParse p = parseScript(c.text, "main.script", read);
+    ASSERT_FALSE(p.errors.empty()) << c.text;
+    EXPECT_EQ(p.errors.front(), c.error) << c.text;
+  }
+  EXPECT_EQ(parseScript("include x.script\n", "main.script").errors,
+            std::vector<std::string>{"main.script:1: include: no files can be read here"});
 }
 
 }  // namespace
