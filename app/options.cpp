@@ -46,6 +46,10 @@ std::optional<int> parseOptions(int argc, char** argv, RunOptions& out) {
   app.add_option("--data-dir", out.dataDir, "where the persistent store lives");
   app.add_option("--content", out.contentDir, "the folder holding scenes/ and assets/")
       ->check(CLI::ExistingDirectory);
+  app.add_option("--overlay", out.contentOverlays,
+                 "a folder read before the content folder (test content holding only the files "
+                 "it changes); repeated, the last is read first")
+      ->check(CLI::ExistingDirectory);
   app.add_flag("--offline", out.offline, "network reachability starts as not reachable");
   app.add_option("--seed", out.seed, "seed of every random choice");
   app.add_option("--screenshot", out.screenshot, "write a PNG of the last frame");

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace hw {
 
@@ -15,6 +16,7 @@ struct RunOptions {
   std::string script;
   std::string dataDir;
   std::string contentDir;
+  std::vector<std::string> contentOverlays;
   bool offline = false;
   std::uint64_t seed = 1;
   std::string screenshot;

@@ -11,7 +11,7 @@
 namespace hw {
 
 Runtime::Runtime(EngineConfig config)
-    : config_(std::move(config)), scenes_(Content(config_.contentDir)) {
+    : config_(std::move(config)), scenes_(Content(config_.contentDir, config_.contentOverlays)) {
   registerEngineComponents();
   registerGameComponents();
   world_ = std::make_unique<World>();
@@ -39,7 +39,7 @@ namespace {
 int checkScenes(const RunOptions& options) {
   registerEngineComponents();
   registerGameComponents();
-  SceneFiles scenes{Content(options.contentDir)};
+  SceneFiles scenes{Content(options.contentDir, options.contentOverlays)};
   auto errors = scenes.readBuildList();
   if (errors.empty()) errors = scenes.checkAll();
   for (auto& e : errors) log::error(e.text());
@@ -58,6 +58,7 @@ int runGame(const RunOptions& options) {
   EngineConfig config;
   config.headless = options.headless;
   config.contentDir = options.contentDir;
+  config.contentOverlays = options.contentOverlays;
   config.dataDir = options.dataDir;
   config.seed = options.seed;
   config.offline = options.offline;

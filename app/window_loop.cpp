@@ -95,8 +95,10 @@ bool WindowLoop::open() {
     log::error(std::string("cannot open the window: ") + SDL_GetError());
     return false;
   }
-  auto backend = SdlBackend::forWindow(window_, Content(runtime_.config().contentDir), accelerated,
-                                       /*vsync=*/true);
+  auto backend = SdlBackend::forWindow(
+      window_, Content(runtime_.config().contentDir, runtime_.config().contentOverlays),
+      accelerated,
+      /*vsync=*/true);
   if (!backend) return false;
   // Backgrounds drawn once are read back on later launches instead of rasterised again.
   backend->sprites().useCache(RasterCache::folderFor(runtime_.config().dataDir));

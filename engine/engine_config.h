@@ -3,12 +3,15 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace hw {
 
 struct EngineConfig {
   bool headless = true;
   std::string contentDir = ".";
+  // Folders layered over contentDir, the last read first (test content: only what it changes).
+  std::vector<std::string> contentOverlays = {};
   std::string dataDir;  // empty: the platform's per-user data folder
   std::uint64_t seed = 1;
   bool offline = false;

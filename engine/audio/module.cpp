@@ -20,7 +20,8 @@ void installAudioSystem(World& world, const EngineConfig& config) {
   if (!config.headless) backend = MixerBackend::open();
   if (!backend) backend = std::make_unique<NullBackend>();
   if (!config.headless) log::info("audio: " + backend->name());
-  world.addSystem(std::make_unique<Audio>(Content(config.contentDir), std::move(backend)));
+  world.addSystem(std::make_unique<Audio>(Content(config.contentDir, config.contentOverlays),
+                                          std::move(backend)));
 }
 
 }  // namespace hw

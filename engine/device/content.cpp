@@ -1,20 +1,36 @@
-// Content reading through SDL's file streams.
+// Content reading through SDL's file streams, layer by layer.
 #include "engine/device/content.h"
 
 #include <SDL.h>
 
 namespace hw {
+namespace {
 
-Content::Content(std::string root) : root_(std::move(root)) {
-  if (root_.empty()) root_ = ".";
+SDL_RWops* openIn(const std::string& folder, std::string_view relative) {
+  return SDL_RWFromFile((folder + "/" + std::string(relative)).c_str(), "rb");
+}
+
+}  // namespace
+
+Content::Content(std::string root, std::vector<std::string> overlays) {
+  for (auto it = overlays.rbegin(); it != overlays.rend(); ++it)
+    if (!it->empty()) layers_.push_back(std::move(*it));
+  layers_.push_back(root.empty() ? "." : std::move(root));
 }
 
 std::string Content::fullPath(std::string_view relative) const {
-  return root_ + "/" + std::string(relative);
+  for (const std::string& folder : layers_)
+    if (SDL_RWops* rw = openIn(folder, relative)) {
+      SDL_RWclose(rw);
+      return folder + "/" + std::string(relative);
+    }
+  return root() + "/" + std::string(relative);
 }
 
 std::optional<std::string> Content::read(std::string_view relative) const {
-  SDL_RWops* rw = SDL_RWFromFile(fullPath(relative).c_str(), "rb");
+  SDL_RWops* rw = nullptr;
+  for (const std::string& folder : layers_)
+    if ((rw = openIn(folder, relative))) break;
   if (!rw) return std::nullopt;
   std::string data;
   char buffer[16384];
@@ -25,10 +41,18 @@ std::optional<std::string> Content::read(std::string_view relative) const {
 }
 
 bool Content::exists(std::string_view relative) const {
-  SDL_RWops* rw = SDL_RWFromFile(fullPath(relative).c_str(), "rb");
-  if (!rw) return false;
-  SDL_RWclose(rw);
-  return true;
+  for (const std::string& folder : layers_)
+    if (SDL_RWops* rw = openIn(folder, relative)) {
+      SDL_RWclose(rw);
+      return true;
+    }
+  return false;
+}
+
+std::string Content::describe() const {
+  std::string s;
+  for (const std::string& folder : layers_) s += (s.empty() ? "" : " over ") + folder;
+  return s;
 }
 
 }  // namespace hw

@@ -490,7 +490,7 @@ std::vector<LoadError> SceneFiles::readBuildList() {
   const std::string file = "scenes/build.yaml";
   auto text = content_.read(file);
   if (!text)
-    return {{file, 0, "", "cannot read the build list (content folder '" + content_.root() + "')"}};
+    return {{file, 0, "", "cannot read the build list (content folder '" + content_.describe() + "')"}};
   std::vector<LoadError> errors;
   auto root = parseYaml(*text, file, errors);
   if (!root) return errors;

@@ -55,7 +55,7 @@ std::unique_ptr<Store> ratePromptState(const EngineConfig& config) {
 }  // namespace
 
 void installAdsServices(World& world, const EngineConfig& config) {
-  const Content content(config.contentDir);
+  const Content content(config.contentDir, config.contentOverlays);
 
   ads::AdsSettings adsSettings;
   applyContentFile(content, "assets/ads.yaml", adsSettings, ads::readAdsSettings);

@@ -18,6 +18,7 @@
 #include "engine/ui/raw_image.h"
 #include "engine/ui/text.h"
 #include "support/log_capture.h"
+#include "support/test_content.h"
 
 namespace hw {
 namespace {
@@ -26,14 +27,6 @@ using ads::AdError;
 using ads::AdErrorCode;
 using ads::AdFormat;
 using ads::LoadOutcome;
-
-EngineConfig fixtureConfig() {
-  EngineConfig config;
-  config.headless = true;
-  config.contentDir = HW_SOURCE_DIR "/tests/fixtures/spine";
-  config.testDevice = true;
-  return config;
-}
 
 constexpr int kHome = 0, kLevel = 1, kUnnamed = 3;
 
@@ -53,7 +46,7 @@ std::string failureText(LoadOutcome outcome) {
 
 class AdsNetworkTest : public testing::Test {
  protected:
-  AdsNetworkTest() : runtime_(fixtureConfig()) {
+  AdsNetworkTest() : runtime_(test::testConfig("spine")) {
     // Fixed latencies keep the order of events plain: the SDK starts in 0.5 s, loads take 1 s.
     auto& s = network().settings();
     s.initializeLatency = 0.5;

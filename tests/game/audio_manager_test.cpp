@@ -14,6 +14,7 @@
 #include "engine/device/device.h"
 #include "engine/scene/scene_files.h"
 #include "support/log_capture.h"
+#include "support/test_content.h"
 
 namespace hw {
 namespace {
@@ -22,17 +23,9 @@ namespace {
 // second entry of the same name, another clip), 4 Saw (loops).
 constexpr int kMusic = 0, kClicked = 1, kTouch = 2, kSecondTouch = 3, kSaw = 4;
 
-EngineConfig fixtureConfig() {
-  EngineConfig config;
-  config.headless = true;
-  config.contentDir = HW_SOURCE_DIR "/tests/fixtures/spine";
-  config.testDevice = true;
-  return config;
-}
-
 class AudioManagerTest : public testing::Test {
  protected:
-  AudioManagerTest() : runtime_(fixtureConfig()) {}
+  AudioManagerTest() : runtime_(test::testConfig("spine")) {}
 
   AudioManager& boot(int scene = 0) {
     EXPECT_TRUE(runtime_.boot(scene));
@@ -303,7 +296,7 @@ TEST(AudioManagerScene, TableErrorsNameTheFieldAndLine) {
       {"not a list", "Music", "t.yaml:6: Player/AudioManager.sounds: expected a list of sounds"},
   };
   for (const Case& c : cases) {
-    SceneFiles files{Content(HW_SOURCE_DIR "/tests/fixtures/spine")};
+    SceneFiles files{test::testContent("spine")};
     World world;
     world.beginBatch();
     auto errors = files.instantiate(world, "t.yaml",

@@ -11,21 +11,14 @@
 #include "engine/tween/tween_runner.h"
 #include "game/decor/move_tween_helper.h"
 #include "game/decor/scale_tween_helper.h"
+#include "support/test_content.h"
 
 namespace hw {
 namespace {
 
-EngineConfig decorConfig() {
-  EngineConfig config;
-  config.headless = true;
-  config.contentDir = HW_SOURCE_DIR "/tests/fixtures/decor";
-  config.testDevice = true;
-  return config;
-}
-
 class DecorTest : public testing::Test {
  protected:
-  DecorTest() : runtime_(decorConfig()) {
+  DecorTest() : runtime_(test::testConfig("decor")) {
     EXPECT_TRUE(runtime_.boot(0));
     runtime_.frame();  // the helpers start (and their tweens take a first step) in this frame
   }

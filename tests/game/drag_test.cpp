@@ -24,20 +24,13 @@
 #include "game/interaction/kitchen_drag.h"
 #include "game/shell/setting_controller.h"
 #include "game/shell/shell_statics.h"
+#include "support/test_content.h"
 
 namespace hw {
 namespace {
 
 constexpr int kFramesPerSecond = 60;
 const Color kAuthoredGrey{128 / 255.f, 128 / 255.f, 128 / 255.f, 1};
-
-EngineConfig fixtureConfig() {
-  EngineConfig config;
-  config.headless = true;
-  config.contentDir = HW_SOURCE_DIR "/tests/fixtures/rooms";
-  config.testDevice = true;
-  return config;
-}
 
 void expectNear(Vec3 actual, Vec3 expected, const char* what) {
   EXPECT_NEAR(actual.x, expected.x, 0.01f) << what;
@@ -47,7 +40,7 @@ void expectNear(Vec3 actual, Vec3 expected, const char* what) {
 
 class DragTest : public testing::Test {
  protected:
-  DragTest() : runtime_(fixtureConfig()) {
+  DragTest() : runtime_(test::testConfig("rooms")) {
     resetShellStatics();
     EXPECT_TRUE(runtime_.boot(0));
     runtime_.frame();

@@ -23,7 +23,7 @@
 namespace hw {
 namespace {
 
-constexpr const char* kFixture = HW_SOURCE_DIR "/tests/fixtures/house_kitchen";
+constexpr const char* kFixture = "house_kitchen";
 constexpr int kKitchenScene = 3;
 constexpr int kLoadingScene = 1;
 constexpr float kSlideSeconds = 0.5f;

@@ -6,29 +6,25 @@
 #include <string>
 #include <vector>
 
-#include "app/runtime.h"
 #include "engine/audio/audio_source.h"
 #include "engine/fx/particle_system.h"
-#include "engine/input/camera.h"
-#include "engine/input/input_system.h"
 #include "engine/physics/collider.h"
 #include "engine/services/rate_prompt.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
-#include "game/audio/audio_manager.h"
 #include "game/decor/rotate_tween_helper.h"
 #include "game/interaction/drag.h"
-#include "game/levels/rooms/bedroom_manager.h"
-#include "game/levels/rooms/living_manager.h"
+#include "game/levels/rooms/bedroom.h"
+#include "game/levels/rooms/living_room.h"
 #include "game/levels/rooms/room_level.h"
 #include "game/shell/loading_scene.h"
 #include "support/log_capture.h"
+#include "support/room_fixture.h"
 
 namespace hw {
 namespace {
 
 constexpr int kLoadingScene = 1;
-constexpr float kColourTweenSeconds = 0.3f;
 
 struct Level {
   const char* name;
@@ -41,64 +37,28 @@ const Level kBedroom{"Bedroom", 2, {"Rug", "Bed", "CupBoard", "Tv", "Chair"}, 8}
 const Level kLivingRoom{
     "LivingRoom", 3, {"Rug", "Sofa", "CupBoard", "Fire", "Window", "Clock", "Light"}, 10};
 
-EngineConfig fixtureConfig() {
-  EngineConfig config;
-  config.headless = true;
-  config.contentDir = HW_SOURCE_DIR "/tests/fixtures/rooms";
-  config.testDevice = true;
-  return config;
-}
-
-class RoomLevel {
+class RoomLevel : public test::RoomFixture {
  public:
-  explicit RoomLevel(const Level& level) : level_(level), runtime_(fixtureConfig()) {
-    EXPECT_TRUE(runtime_.boot(level.scene));
-    runtime_.frame();
-    EXPECT_EQ(world().sceneIndex(), level.scene);
+  explicit RoomLevel(const Level& level) : RoomFixture("rooms", level.scene), level_(level) {
+    EXPECT_TRUE(booted());
   }
 
-  World& world() { return runtime_.world(); }
-  Runtime& runtime() { return runtime_; }
-  Object& slot(int k) { return *world().find("Canvas/Tray/Slot" + std::to_string(k)); }
+  Object& slot(int k) { return *find("Canvas/Tray/Slot" + std::to_string(k)); }
   Object& item(int k) { return *slot(k).child(0); }
-  Object& target(const std::string& word) {
-    return *world().find("Canvas/Targets/" + word + "Target");
-  }
-  Object& next() { return *world().find("Canvas/Next"); }
+  Object& target(const std::string& word) { return *find("Canvas/Targets/" + word + "Target"); }
+  Object& next() { return *find("Canvas/Next"); }
   int& counter() {
     if (auto* m = world().findComponent<BedroomManager>(true)) return m->CompleteCounter;
     return world().findComponent<LivingManager>(true)->CompleteCounter;
   }
-  bool played(const std::string& sound) {
-    for (Sound& s : AudioManager::instance->sounds)
-      if (s.name == sound) return s.source->isPlaying();
-    return false;
-  }
-  ParticleSystem& effect(const char* name) {
-    return *world().find(name)->getComponent<ParticleSystem>();
-  }
+  ParticleSystem& effect(const char* name) { return *find(name)->getComponent<ParticleSystem>(); }
 
-  // The pointer: down on the item, over to the point, up there.
-  void dragTo(Object& what, Vec2 to, bool showTarget = false) {
-    InputSystem& input = *world().system<InputSystem>();
-    input.pointerDown(pixel(what.position().xy()));
-    runtime_.frame();
-    if (showTarget) forced_->setActive(true);
-    input.pointerMove(pixel(to));
-    runtime_.frame();
-    runtime_.frame();  // the contact is found after the move
-    input.pointerUp(pixel(to));
-    runtime_.frame();
-  }
-  void dragOnto(Object& what, Object& onto) { dragTo(what, onto.position().xy()); }
   // Shows `target` while the item is held, as if it were that item's indicator; the item
   // whose indicator it is no longer hides it.
   void forceShown(Object& target) {
-    forced_ = &target;
     for (Drag* d : world().findComponents<Drag>(true))
       if (d->ind.get() == &target) d->ind = nullptr;
   }
-  void waitForTweens() { runtime_.runSeconds(kColourTweenSeconds + 0.1); }
 
   // Slot k is the current one: visible, its button usable, its item's collider on.
   bool isCurrent(int k) {
@@ -113,14 +73,7 @@ class RoomLevel {
   }
 
  private:
-  Vec2 pixel(Vec2 p) {
-    InputSystem& input = *world().system<InputSystem>();
-    return mainView(world()).worldToScreen({p.x, p.y, 0}, input.screenSize());
-  }
-
   const Level& level_;
-  Runtime runtime_;
-  Object* forced_ = nullptr;
 };
 
 class RoomLevelPlay : public testing::TestWithParam<Level> {};
@@ -142,10 +95,10 @@ TEST_P(RoomLevelPlay, EveryItemOnItsTargetAdvancesTheTrayUntilTheNextButton) {
     EXPECT_FALSE(room.item(k).activeSelf()) << word << ": taken by its target";
     EXPECT_TRUE(target.activeSelf()) << word << ": the placed target stays shown";
     EXPECT_FALSE(target.getComponent<BoxCollider2D>()->enabled()) << word;
-    EXPECT_TRUE(room.played("Touch")) << word;
+    EXPECT_TRUE(room.playing("Touch")) << word;
     EXPECT_TRUE(room.isCurrent(k)) << word << ": the tray waits for the colour tween";
 
-    room.waitForTweens();
+    room.waitForColourTween();
     EXPECT_EQ(target.getComponent<Image>()->color(), (Color{1, 1, 1, 1})) << word;
     EXPECT_EQ(room.counter(), 0) << word;
     EXPECT_FALSE(room.slot(k).activeSelf()) << word;
@@ -157,13 +110,13 @@ TEST_P(RoomLevelPlay, EveryItemOnItsTargetAdvancesTheTrayUntilTheNextButton) {
     }
   }
   EXPECT_TRUE(room.next().activeSelf());
-  EXPECT_TRUE(room.played("Complete"));
+  EXPECT_TRUE(room.playing("Complete"));
   EXPECT_TRUE(room.effect("Ribbons").isPlaying());
 
   LoadingScene::sceneInd = 0;
   room.next().getComponent<Button>()->click();
   EXPECT_EQ(LoadingScene::sceneInd, level.nextSceneInd);
-  EXPECT_TRUE(room.played("Clicked"));
+  EXPECT_TRUE(room.playing("Clicked"));
   room.next().getComponent<Button>()->click();  // a second press before the load
   EXPECT_EQ(LoadingScene::sceneInd, level.nextSceneInd);
   room.runtime().frame();
@@ -218,8 +171,8 @@ TEST_P(RoomNameRules, OnlyTheRulesWhoseWordsBothNamesHoldRun) {
   Object* elsewhere = room.world().createObject("Elsewhere");
   item.getComponent<Drag>()->ind = c.isIndicator ? &target : elsewhere;
 
-  room.dragTo(item, target.position().xy(), /*showTarget=*/true);
-  room.waitForTweens();
+  room.dragTo(item, target.position().xy(), [&] { target.setActive(true); });
+  room.waitForColourTween();
 
   EXPECT_TRUE(log.has(std::string("check : ") + c.itemName)) << "logged before any test";
   bool accepted = !c.hiddenAfter.empty();
@@ -243,7 +196,7 @@ TEST(RoomLevelTest, APlacedTargetTakesNoSecondItem) {
   RoomLevel room(kBedroom);
   test::LogCapture log(true);
   room.dragOnto(room.item(0), room.target("Rug"));
-  room.waitForTweens();
+  room.waitForColourTween();
   log.lines.clear();
   // The bed item, made to look like another rug for the rug's target, is dropped there.
   Object& bed = room.item(1);
@@ -261,7 +214,7 @@ TEST(RoomLevelTest, ALaterSlotsItemCannotBePickedUp) {
   RoomLevel room(kBedroom);
   test::LogCapture log(true);
   room.dragOnto(room.item(1), room.target("Bed"));
-  room.waitForTweens();
+  room.waitForColourTween();
   EXPECT_FALSE(room.item(1).getComponent<Drag>()->isColide);
   EXPECT_TRUE(log.lines.empty()) << "nothing reached a target";
   EXPECT_TRUE(room.isCurrent(0));

@@ -21,7 +21,7 @@
 namespace hw {
 namespace {
 
-constexpr const char* kFixture = HW_SOURCE_DIR "/tests/fixtures/wood_loading";
+constexpr const char* kFixture = "wood_loading";
 constexpr int kCraneScene = 2;
 constexpr int kDriveScene = 3;
 using M = WoodLoadingManager;

@@ -27,19 +27,6 @@ namespace {
 constexpr int kHouseScene = 5;
 constexpr int kKitchenScene = 8;
 
-// The world rectangle of a box collider on an unturned object.
-struct Box {
-  Vec2 min, max;
-};
-Box boxOf(const BoxCollider2D& c) {
-  Vec3 s = c.object().lossyScale();
-  Vec2 centre = c.object().position().xy() + Vec2{c.offset.x * s.x, c.offset.y * s.y};
-  Vec2 half{c.size.x * s.x / 2, c.size.y * s.y / 2};
-  return {centre - half, centre + half};
-}
-bool overlap(Box a, Box b) {
-  return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
-}
 bool contains(const std::string& name, std::string_view word) {
   return name.find(word) != std::string::npos;
 }
@@ -55,7 +42,7 @@ class RealScene : public test::RealScene {
     ASSERT_NE(target.getComponent<Image>(), nullptr) << target.name();
     EXPECT_NE(target.getComponent<Image>()->color(), (Color{1, 1, 1, 1})) << target.name();
     EXPECT_FALSE(target.activeSelf()) << target.name() << ": hidden until its piece is held";
-    EXPECT_FALSE(overlap(boxOf(pieceBox), boxOf(*trigger)))
+    EXPECT_FALSE(test::overlap(test::boxOf(pieceBox), test::boxOf(*trigger)))
         << target.name() << ": picked up where it rests, its piece would land at once";
   }
 };

@@ -25,7 +25,7 @@ namespace {
 
 class LevelPauseTemplates : public testing::Test {
  protected:
-  LevelPauseTemplates() : runtime_(test::headlessConfig(HW_SOURCE_DIR)) { resetShellStatics(); }
+  LevelPauseTemplates() : runtime_(test::testConfig()) { resetShellStatics(); }
 
   // The real home (a later launch), then a level made of the camera and one template.
   void level(const std::string& pauseTemplate) {

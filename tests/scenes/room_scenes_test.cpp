@@ -15,10 +15,8 @@
 #include "engine/ui/image.h"
 #include "game/decor/rotate_tween_helper.h"
 #include "game/interaction/drag.h"
-#include "game/levels/rooms/bedroom_collision.h"
-#include "game/levels/rooms/bedroom_manager.h"
-#include "game/levels/rooms/living_collision.h"
-#include "game/levels/rooms/living_manager.h"
+#include "game/levels/rooms/bedroom.h"
+#include "game/levels/rooms/living_room.h"
 #include "game/shell/shell_statics.h"
 #include "support/real_scene.h"
 
@@ -33,27 +31,13 @@ struct RoomScene {
 };
 
 const RoomScene kScenes[] = {
-    {"Bedroom", 7, BedroomCollision::kRules, "BedroomManager.NextScene1"},
-    {"LivingRoom", 9, LivingCollision::kRules, "LivingManager.NextScene"},
+    {"Bedroom", 7, BedroomManager::kRules, "BedroomManager.NextScene1"},
+    {"LivingRoom", 9, LivingManager::kRules, "LivingManager.NextScene"},
 };
-
-// The world rectangle of a box collider on an unturned object.
-struct Box {
-  Vec2 min, max;
-};
-Box boxOf(const BoxCollider2D& c) {
-  Vec3 s = c.object().lossyScale();
-  Vec2 centre = c.object().position().xy() + Vec2{c.offset.x * s.x, c.offset.y * s.y};
-  Vec2 half{c.size.x * s.x / 2, c.size.y * s.y / 2};
-  return {centre - half, centre + half};
-}
-bool overlap(Box a, Box b) {
-  return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
-}
 
 class RoomSceneTest : public testing::TestWithParam<RoomScene> {
  protected:
-  RoomSceneTest() : runtime_(test::headlessConfig(HW_SOURCE_DIR)) { resetShellStatics(); }
+  RoomSceneTest() : runtime_(test::testConfig()) { resetShellStatics(); }
   World& world() { return runtime_.world(); }
   // The manager's Buttons, next and counter, whichever level this is.
   const std::vector<Handle<Object>>& slots() {
@@ -110,7 +94,7 @@ TEST_P(RoomSceneTest, TheTrayFollowsTheRulesAndOnlyItsFirstSlotIsUsable) {
 
     auto* itemBox = item->getComponent<BoxCollider2D>();
     ASSERT_NE(itemBox, nullptr);
-    EXPECT_FALSE(overlap(boxOf(*itemBox), boxOf(*trigger)))
+    EXPECT_FALSE(test::overlap(test::boxOf(*itemBox), test::boxOf(*trigger)))
         << "picked up in its slot, the item would land at once";
 
     bool current = k == 0;

@@ -131,14 +131,14 @@ bool bootScene(Runtime& runtime, int index) {
 TEST(SafeArea, EveryScenesButtonsItemsAndTargetsAreWithinATabletsReach) {
   std::map<int, std::string> scenes;
   {
-    Runtime lister(test::headlessConfig(HW_SOURCE_DIR));
+    Runtime lister(test::testConfig());
     ASSERT_TRUE(lister.scenes().readBuildList().empty());
     scenes = lister.scenes().buildList();
   }
   ASSERT_FALSE(scenes.empty());
   for (const auto& [index, file] : scenes) {
     SCOPED_TRACE("scene " + std::to_string(index) + " " + file);
-    Runtime runtime(test::headlessConfig(HW_SOURCE_DIR));
+    Runtime runtime(test::testConfig());
     ASSERT_TRUE(bootScene(runtime, index));
     ReachCheck reach(runtime.world());
     std::vector<Offender> offenders = reach.run();
@@ -148,7 +148,7 @@ TEST(SafeArea, EveryScenesButtonsItemsAndTargetsAreWithinATabletsReach) {
 
 // The check on a scene of one case per object: what it must report and what it must not.
 TEST(SafeArea, TheCheckReportsWhatATabletCannotReachAndOnlyThat) {
-  Runtime runtime(test::headlessConfig(HW_SOURCE_DIR "/tests/fixtures/safe_area"));
+  Runtime runtime(test::testConfig("safe_area"));
   ASSERT_TRUE(bootScene(runtime, 0));
   std::set<std::string> reported;
   for (const Offender& o : ReachCheck(runtime.world()).run())

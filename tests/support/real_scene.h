@@ -1,5 +1,5 @@
-// Headless test runs: the engine configuration they share, and a fixture that boots a scene of
-// the game's own content (scenes/ and assets/ of the repository) and runs its first frame.
+// Headless test runs of the game's own content (scenes/ and assets/ of the repository): a
+// fixture that boots a scene and runs its first frame, and what the scene tests read.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,18 +11,25 @@
 
 #include "app/runtime.h"
 #include "engine/core/world.h"
+#include "engine/physics/collider.h"
 #include "engine/ui/button.h"
 #include "game/shell/shell_statics.h"
+#include "support/test_content.h"
 
 namespace hw::test {
 
-// No window, no audio device, the test device services; content from `contentDir`.
-inline EngineConfig headlessConfig(std::string contentDir) {
-  EngineConfig c;
-  c.headless = true;
-  c.contentDir = std::move(contentDir);
-  c.testDevice = true;
-  return c;
+// The world rectangle of a box collider on an unturned object.
+struct Box {
+  Vec2 min, max;
+};
+inline Box boxOf(const BoxCollider2D& c) {
+  Vec3 s = c.object().lossyScale();
+  Vec2 centre = c.object().position().xy() + Vec2{c.offset.x * s.x, c.offset.y * s.y};
+  Vec2 half{c.size.x * s.x / 2, c.size.y * s.y / 2};
+  return {centre - half, centre + half};
+}
+inline bool overlap(Box a, Box b) {
+  return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
 }
 
 // Whether a button on the object or below it, active or not, calls `signature`
@@ -36,7 +43,7 @@ inline bool anyButtonCalls(const Object& root, std::string_view signature) {
 
 class RealScene : public testing::Test {
  protected:
-  RealScene() : runtime_(headlessConfig(HW_SOURCE_DIR)) { resetShellStatics(); }
+  RealScene() : runtime_(testConfig()) { resetShellStatics(); }
   // Boots the build list's scene and runs its first frame: what a player first sees.
   bool boot(int scene) {
     if (!runtime_.boot(scene)) return false;

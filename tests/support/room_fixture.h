@@ -1,25 +1,33 @@
-// A room level booted headless from a fixture folder, with a finger that drags items the way
-// the input system delivers a real one, and the readings the room tests share.
+// A level booted headless, from the real scenes or from a fixture layered over them, with a
+// finger that drags items the way the input system delivers a real one, and the readings the
+// level tests share.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "app/runtime.h"
 #include "engine/core/world.h"
 #include "engine/input/camera.h"
 #include "engine/input/input_system.h"
+#include "engine/physics/collider.h"
 #include "game/audio/audio_manager.h"
+#include "game/shell/shell_statics.h"
 #include "support/real_scene.h"
 
 namespace hw::test {
 
 class RoomFixture {
  public:
-  RoomFixture(const char* contentDir, int scene) : runtime_(headlessConfig(contentDir)) {
+  // `fixture`: a folder under tests/fixtures over the real content; null: the real scenes.
+  RoomFixture(const char* fixture, int scene) : runtime_(testConfig(fixture)) {
+    resetShellStatics();
     booted_ = runtime_.boot(scene);
     runtime_.frame();
+    booted_ = booted_ && world().sceneIndex() == scene;
   }
 
+  // Whether the scene loaded and is current after its first frame.
   bool booted() const { return booted_; }
   Runtime& runtime() { return runtime_; }
   World& world() { return runtime_.world(); }
@@ -27,11 +35,12 @@ class RoomFixture {
   Object* find(const std::string& path) { return world().find(path); }
 
   // Down on the object, over to the world point, a frame there (the contact is found after
-  // the move), up.
-  void dragTo(const Object& what, Vec2 to) {
+  // the move), up. `whileHeld` runs after the press took the object, before the move.
+  void dragTo(const Object& what, Vec2 to, const std::function<void()>& whileHeld = {}) {
     InputSystem& input = *world().system<InputSystem>();
     input.pointerDown(pixel(what.position().xy()));
     runtime_.frame();
+    if (whileHeld) whileHeld();
     input.pointerMove(pixel(to));
     runtime_.frame();
     runtime_.frame();

@@ -1,6 +1,7 @@
 # Runs one input script with the executable: BINARY --headless --data-dir WORK --script SCRIPT,
 # in the folder WORK (screenshots land there). Comment lines at the top of the script may say
-#   # content: DIR     run against that content folder (relative to the source tree)
+#   # content: DIR...  test content layered over the real one (--overlay, relative to the
+#                      source tree; several folders: the last is read first)
 #   # exit: N          the exit code to expect (default 0)
 #   # stderr: REGEX    what standard error must match
 #   # args: A B ...    more options for the executable
@@ -17,7 +18,11 @@ foreach(line IN LISTS lines)
     break()
   endif()
   if(line MATCHES "^# content: *(.+)$")
-    list(APPEND args --content "${root}/${CMAKE_MATCH_1}")
+    separate_arguments(layers UNIX_COMMAND "${CMAKE_MATCH_1}")
+    list(APPEND args --content "${root}")
+    foreach(layer IN LISTS layers)
+      list(APPEND args --overlay "${root}/${layer}")
+    endforeach()
   elseif(line MATCHES "^# exit: *([0-9]+)$")
     set(expected_exit ${CMAKE_MATCH_1})
   elseif(line MATCHES "^# stderr: *(.+)$")

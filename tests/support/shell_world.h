@@ -20,6 +20,7 @@
 #include "engine/device/store.h"
 #include "game/audio/audio_manager.h"
 #include "game/shell/shell_statics.h"
+#include "support/test_content.h"
 
 namespace hw::test {
 
@@ -45,21 +46,13 @@ class RecordingBackend : public NullBackend {
   std::vector<PlayedSound>& journal_;
 };
 
-inline EngineConfig shellConfig() {
-  EngineConfig config;
-  config.headless = true;
-  config.contentDir = HW_SOURCE_DIR "/tests/fixtures/shell";
-  config.testDevice = true;
-  return config;
-}
-
 class ShellWorld : public ::testing::Test {
  protected:
-  ShellWorld() : runtime_(shellConfig()) {
+  ShellWorld() : runtime_(testConfig("shell")) {
     resetShellStatics();
     // Replaces the audio service before anything plays (the old one is left idle).
-    world().addSystem(std::make_unique<Audio>(Content(shellConfig().contentDir),
-                                              std::make_unique<RecordingBackend>(played)));
+    world().addSystem(
+        std::make_unique<Audio>(testContent("shell"), std::make_unique<RecordingBackend>(played)));
   }
 
   World& world() { return runtime_.world(); }
