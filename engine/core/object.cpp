@@ -30,18 +30,45 @@ void Object::refreshActive(bool parentActive) {
   for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->refreshActive(now);
 }
 
+std::vector<Object*>& Object::siblings() const {
+  return parent_ ? parent_->children_ : world_->roots_;
+}
+
+void Object::siblingsChanged() const {
+  (parent_ ? parent_->childOrderStale_ : world_->rootOrderStale_) = true;
+}
+
+std::size_t Object::indexInSiblings() const {
+  bool& stale = parent_ ? parent_->childOrderStale_ : world_->rootOrderStale_;
+  if (stale) {
+    const auto& list = siblings();
+    for (std::size_t i = 0; i < list.size(); ++i) list[i]->siblingIndex_ = i;
+    stale = false;
+  }
+  return siblingIndex_;
+}
+
+void Object::appendTo(std::vector<Object*>& list) {
+  // Numbered at once unless the list is to be renumbered anyway.
+  siblingIndex_ = list.size();
+  list.push_back(this);
+}
+
 std::size_t Object::siblingIndex() const {
-  const auto& list = parent_ ? parent_->children_ : world_->roots();
-  return static_cast<std::size_t>(std::find(list.begin(), list.end(), this) - list.begin());
+  // A destroyed object is in no list any more: one past the end, as for any stranger.
+  if (destroyed_) return siblings().size();
+  return indexInSiblings();
 }
 
 void Object::setSiblingIndex(std::size_t index) {
-  auto& list = parent_ ? parent_->children_ : world_->roots_;
-  auto it = std::find(list.begin(), list.end(), this);
-  if (it == list.end()) return;
-  list.erase(it);
-  index = std::min(index, list.size());
+  auto& list = siblings();
+  std::size_t at = indexInSiblings();
+  if (at >= list.size() || list[at] != this) return;
+  index = std::min(index, list.size() - 1);
+  if (index == at) return;
+  list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
   list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), this);
+  siblingsChanged();
 }
 
 void Object::setAsLastSibling() {
@@ -49,8 +76,17 @@ void Object::setAsLastSibling() {
 }
 
 void Object::detachFromParent() {
-  auto& list = parent_ ? parent_->children_ : world_->roots_;
-  list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  auto& list = siblings();
+  if (!parent_ && destroyed_ && world_->sweepRoots_) {
+    // A whole scene is being unloaded: the world drops its dead roots in one pass after.
+    world_->rootsToSweep_ = true;
+  } else if (std::size_t at = indexInSiblings(); at < list.size() && list[at] == this) {
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
+    if (at != list.size()) siblingsChanged();  // the ones after it moved up
+  } else {
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    siblingsChanged();
+  }
   parent_ = nullptr;
 }
 
@@ -61,13 +97,14 @@ void Object::setParent(Object* parent, bool keepWorld) {
   Vec3 wp = position(), wr = rotation(), ws = lossyScale();
   detachFromParent();
   parent_ = parent;
-  (parent ? parent->children_ : world_->roots_).push_back(this);
+  appendTo(siblings());
+  transformChanged();
   if (keepWorld) {
     setPosition(wp);
     setRotation(wr);
     Vec3 ps = parent ? parent->lossyScale() : Vec3{1, 1, 1};
     auto safeDiv = [](float a, float b) { return b == 0 ? a : a / b; };
-    localScale_ = {safeDiv(ws.x, ps.x), safeDiv(ws.y, ps.y), safeDiv(ws.z, ps.z)};
+    setLocalScale({safeDiv(ws.x, ps.x), safeDiv(ws.y, ps.y), safeDiv(ws.z, ps.z)});
   }
   refreshActive(parent ? parent->activeInHierarchy_ : true);
 }
@@ -99,53 +136,51 @@ bool Object::isDescendantOf(const Object* ancestor) const {
   return false;
 }
 
-Vec3 Object::localToWorld(Vec3 p) const {
-  for (const Object* o = this; o; o = o->parent_) {
-    Vec2 r = rotate({p.x * o->localScale_.x, p.y * o->localScale_.y}, o->localRotation_.z);
-    p = {r.x + o->localPosition_.x, r.y + o->localPosition_.y,
-         p.z * o->localScale_.z + o->localPosition_.z};
-  }
-  return p;
+void Object::markWorldDirty() {
+  worldDirty_ = true;
+  for (Object* c : children_) c->transformChanged();
 }
 
-Vec3 Object::worldToLocal(Vec3 p) const {
-  // Undo the chain from the root down to this object.
-  std::vector<const Object*> chain;
-  for (const Object* o = this; o; o = o->parent_) chain.push_back(o);
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    const Object* o = *it;
-    Vec2 d = rotate({p.x - o->localPosition_.x, p.y - o->localPosition_.y}, -o->localRotation_.z);
-    auto safeDiv = [](float a, float b) { return b == 0 ? 0.f : a / b; };
-    p = {safeDiv(d.x, o->localScale_.x), safeDiv(d.y, o->localScale_.y),
-         safeDiv(p.z - o->localPosition_.z, o->localScale_.z)};
+void Object::computeWorld() const {
+  // This level alone: scale, then turn about z, then move.
+  const float turn = degToRad(localRotation_.z);
+  const float cs = std::cos(turn), sn = std::sin(turn);
+  const Vec3 s = localScale_, t = localPosition_;
+  const Affine local{cs * s.x, sn * s.x, -sn * s.y, cs * s.y, t.x, t.y};
+  // Its inverse: move back, turn back, unscale (an axis of scale 0 goes to 0).
+  auto inv = [](float v) { return v == 0 ? 0.f : 1 / v; };
+  const float ix = inv(s.x), iy = inv(s.y), iz = inv(s.z);
+  Affine back{cs * ix, -sn * iy, sn * ix, cs * iy, 0, 0};
+  back.tx = -(back.a * t.x + back.c * t.y);
+  back.ty = -(back.b * t.x + back.d * t.y);
+  const Affine localZ{s.z, 0, 0, 1, t.z, 0}, backZ{iz, 0, 0, 1, -t.z * iz, 0};
+  if (!parent_) {
+    worldCache_ = {local, localZ, back, backZ, localRotation_, localScale_};
+  } else {
+    const WorldTransform& p = parent_->worldXf();
+    // then(a, b): a first, then b.
+    auto then = [](const Affine& a, const Affine& b) {
+      return Affine{b.a * a.a + b.c * a.b,          b.b * a.a + b.d * a.b,
+                    b.a * a.c + b.c * a.d,          b.b * a.c + b.d * a.d,
+                    b.a * a.tx + b.c * a.ty + b.tx, b.b * a.tx + b.d * a.ty + b.ty};
+    };
+    auto thenZ = [](const Affine& a, const Affine& b) {
+      return Affine{b.a * a.a, 0, 0, 1, b.a * a.tx + b.tx, 0};
+    };
+    worldCache_ = {
+        then(local, p.xy),           thenZ(localZ, p.z),
+        then(p.inverseXy, back),     thenZ(p.inverseZ, backZ),
+        p.rotation + localRotation_, {p.scale.x * s.x, p.scale.y * s.y, p.scale.z * s.z}};
   }
-  return p;
-}
-
-Vec3 Object::position() const {
-  return parent_ ? parent_->localToWorld(localPosition_) : localPosition_;
+  worldDirty_ = false;
 }
 
 void Object::setPosition(Vec3 world) {
-  localPosition_ = parent_ ? parent_->worldToLocal(world) : world;
-}
-
-Vec3 Object::rotation() const {
-  Vec3 r = localRotation_;
-  for (const Object* o = parent_; o; o = o->parent_) r = r + o->localRotation_;
-  return r;
+  setLocalPosition(parent_ ? parent_->worldToLocal(world) : world);
 }
 
 void Object::setRotation(Vec3 world) {
-  Vec3 pr = parent_ ? parent_->rotation() : Vec3{};
-  localRotation_ = world - pr;
-}
-
-Vec3 Object::lossyScale() const {
-  Vec3 s = localScale_;
-  for (const Object* o = parent_; o; o = o->parent_)
-    s = {s.x * o->localScale_.x, s.y * o->localScale_.y, s.z * o->localScale_.z};
-  return s;
+  setLocalRotation(parent_ ? world - parent_->rotation() : world);
 }
 
 Component* Object::attach(std::unique_ptr<Component> component) {

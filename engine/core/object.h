@@ -40,6 +40,7 @@ class Object {
   Object* child(std::size_t index) const {
     return index < children_.size() ? children_[index] : nullptr;
   }
+  // O(1) while the sibling list is unchanged: a change renumbers the list on the next query.
   std::size_t siblingIndex() const;
   void setSiblingIndex(std::size_t index);
   void setAsLastSibling();
@@ -54,21 +55,41 @@ class Object {
 
   // Local transform: position in the parent's units, rotation in degrees, scale.
   Vec3 localPosition() const { return localPosition_; }
-  void setLocalPosition(Vec3 p) { localPosition_ = p; }
+  void setLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    transformChanged();
+  }
   Vec3 localRotation() const { return localRotation_; }
-  void setLocalRotation(Vec3 r) { localRotation_ = r; }
+  void setLocalRotation(Vec3 r) {
+    localRotation_ = r;
+    transformChanged();
+  }
   Vec3 localScale() const { return localScale_; }
-  void setLocalScale(Vec3 s) { localScale_ = s; }
+  void setLocalScale(Vec3 s) {
+    localScale_ = s;
+    transformChanged();
+  }
 
-  // World transform, composed through the parents (2D: rotation about z).
-  Vec3 position() const;
+  // World transform, composed through the parents (2D: rotation about z). Cached: computed
+  // on the first query after this object's or an ancestor's transform or parent changed.
+  Vec3 position() const {
+    const WorldTransform& w = worldXf();
+    return {w.xy.tx, w.xy.ty, w.z.tx};
+  }
   void setPosition(Vec3 world);
-  Vec3 rotation() const;
+  Vec3 rotation() const { return worldXf().rotation; }
   void setRotation(Vec3 world);
-  Vec3 lossyScale() const;
+  Vec3 lossyScale() const { return worldXf().scale; }
   // Maps a point between this object's local space and the world.
-  Vec3 localToWorld(Vec3 local) const;
-  Vec3 worldToLocal(Vec3 world) const;
+  Vec3 localToWorld(Vec3 local) const {
+    const WorldTransform& w = worldXf();
+    return {w.xy.applyX(local), w.xy.applyY(local), w.z.a * local.z + w.z.tx};
+  }
+  Vec3 worldToLocal(Vec3 world) const {
+    const WorldTransform& w = worldXf();
+    return {w.inverseXy.applyX(world), w.inverseXy.applyY(world),
+            w.inverseZ.a * world.z + w.inverseZ.tx};
+  }
 
   // Components, in the order they were added.
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
@@ -120,8 +141,37 @@ class Object {
  private:
   friend class World;
   friend class Component;
+  // x' = a x + c y + tx, y' = b x + d y + ty (for z only a and tx are used).
+  struct Affine {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    float applyX(Vec3 p) const { return a * p.x + c * p.y + tx; }
+    float applyY(Vec3 p) const { return b * p.x + d * p.y + ty; }
+  };
+  struct WorldTransform {
+    Affine xy, z;                // local -> world
+    Affine inverseXy, inverseZ;  // world -> local; an axis of scale 0 maps to 0
+    Vec3 rotation{0, 0, 0};      // the sum of the local rotations up the chain
+    Vec3 scale{1, 1, 1};         // the product of the local scales
+  };
+  const WorldTransform& worldXf() const {
+    if (worldDirty_) computeWorld();
+    return worldCache_;
+  }
+  void computeWorld() const;
+  // Marks this object's world transform and its subtree's stale. A stale object's
+  // descendants are all stale, so the walk stops at the first one it finds.
+  void transformChanged() {
+    if (!worldDirty_) markWorldDirty();
+  }
+  void markWorldDirty();
   void refreshActive(bool parentActive);
   void detachFromParent();
+  // The list this object is in (its parent's children or the world's roots) and its place
+  // there, renumbering the list if it changed since it was last numbered.
+  std::vector<Object*>& siblings() const;
+  std::size_t indexInSiblings() const;
+  void siblingsChanged() const;
+  void appendTo(std::vector<Object*>& list);
 
   World* world_;
   HandleId handle_;
@@ -131,8 +181,13 @@ class Object {
   bool activeInHierarchy_ = false;  // set when the world adopts the object
   bool destroyed_ = false;
   bool destroying_ = false;  // its destruction has begun (hooks may be running)
+  bool inBatch_ = false;     // made in the world's open batch
   Object* parent_ = nullptr;
   std::vector<Object*> children_;
+  mutable std::size_t siblingIndex_ = 0;  // valid while the list's order is not stale
+  mutable bool childOrderStale_ = false;  // children_ changed since they were numbered
+  mutable bool worldDirty_ = true;
+  mutable WorldTransform worldCache_;
   Vec3 localPosition_{0, 0, 0};
   Vec3 localRotation_{0, 0, 0};
   Vec3 localScale_{1, 1, 1};

@@ -14,8 +14,10 @@ World::World() = default;
 World::~World() {
   // Everything goes, persistent or not, with its hooks, before the systems. By index: a hook
   // may create objects, and they go too.
+  sweepRoots_ = true;
   for (std::size_t i = 0; i < objects_.size(); ++i)
     if (Object* o = objects_[i].get(); !o->destroyed_ && !o->parent_) destroyObjectTree(o, true);
+  sweepDeadRoots();
   routines_.clear();
   collectGarbage();
   systems_.clear();
@@ -25,9 +27,12 @@ Object* World::createObject(std::string name, Object* parent) {
   objects_.push_back(std::make_unique<Object>(*this, std::move(name)));
   Object* o = objects_.back().get();
   o->parent_ = parent;
-  (parent ? parent->children_ : roots_).push_back(o);
+  o->appendTo(o->siblings());
   o->activeInHierarchy_ = parent ? parent->activeInHierarchy_ : true;
-  if (batchOpen_) batchObjects_.push_back(o);
+  if (batchOpen_) {
+    o->inBatch_ = true;
+    batchObjects_.push_back(o);
+  }
   return o;
 }
 
@@ -85,6 +90,8 @@ void World::endBatch() {
   batchOpen_ = false;
   auto created = std::move(batchObjects_);
   batchObjects_.clear();
+  for (auto& h : created)
+    if (Object* o = h.get()) o->inBatch_ = false;
   // Creation order is hierarchy order: parents were created before their children.
   for (auto& h : created) {
     Object* o = h.get();
@@ -97,18 +104,17 @@ void World::discardBatch() {
   auto created = std::move(batchObjects_);
   batchObjects_.clear();
   for (auto& h : created)
+    if (Object* o = h.get()) o->inBatch_ = false;
+  for (auto& h : created)
     if (Object* o = h.get(); o && !o->parent_) destroyObjectTree(o, false);
   collectGarbage();
 }
 
 void World::commitScene(int index, std::string name) {
   std::vector<Object*> old;
-  for (Object* r : roots_) {
-    bool fromBatch = std::any_of(batchObjects_.begin(), batchObjects_.end(),
-                                 [r](const Handle<Object>& h) { return h.get() == r; });
-    if (!fromBatch && !isPersistent(r)) old.push_back(r);
-  }
-  for (Object* r : old) destroyObjectTree(r, true);
+  for (Object* r : roots_)
+    if (!r->inBatch_ && !isPersistent(r)) old.push_back(r);
+  destroyRoots(old);
   collectGarbage();
   forEachSystem(&System::sceneUnloaded);
   sceneIndex_ = index;
@@ -121,9 +127,26 @@ void World::unloadScene() {
   std::vector<Object*> old;
   for (Object* r : roots_)
     if (!isPersistent(r)) old.push_back(r);
-  for (Object* r : old) destroyObjectTree(r, true);
+  destroyRoots(old);
   collectGarbage();
   forEachSystem(&System::sceneUnloaded);
+}
+
+void World::destroyRoots(const std::vector<Object*>& roots) {
+  // One by one, each root leaving the front of the list would move all the others up.
+  sweepRoots_ = true;
+  for (Object* r : roots) destroyObjectTree(r, true);
+  sweepDeadRoots();
+}
+
+void World::sweepDeadRoots() {
+  sweepRoots_ = false;
+  if (!rootsToSweep_) return;
+  rootsToSweep_ = false;
+  roots_.erase(
+      std::remove_if(roots_.begin(), roots_.end(), [](Object* r) { return r->destroyed_; }),
+      roots_.end());
+  rootOrderStale_ = true;
 }
 
 void World::dontDestroyOnLoad(Object* object) {

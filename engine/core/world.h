@@ -169,12 +169,17 @@ class World {
   void scheduleRoutine(RunningRoutine& r);
   void destroyMarked();
   void destroyObjectTree(Object* object, bool runHooks);
+  void destroyRoots(const std::vector<Object*>& roots);
+  void sweepDeadRoots();
   void destroyComponent(Component* c, bool runHooks);
   void collectGarbage();
   void forEachSystem(void (System::*hook)(World&));
 
   std::vector<std::unique_ptr<Object>> objects_;
   std::vector<Object*> roots_;
+  bool rootOrderStale_ = false;  // roots_ changed since they were numbered
+  bool sweepRoots_ = false;      // destroyed roots stay in roots_ until sweepDeadRoots
+  bool rootsToSweep_ = false;
   std::vector<Object*> persistent_;
   std::vector<Component*> updateList_;
   std::vector<Handle<Component>> pendingStart_;

@@ -26,28 +26,19 @@ const b2Transform& identity() {
 }  // namespace
 
 GeometryKey geometryKeyOf(const Collider& collider) {
-  // The same composition as Object::localToWorld / rotation / lossyScale, in two short walks,
-  // with the trigonometry skipped for unrotated levels (most of them).
+  // The object's cached world transform, plus foreshortening as drawn
+  // (engine/ui/transform2d.h): a world rotation about y squashes local x by its cosine, about
+  // x squashes local y.
   const Object& self = collider.object();
-  // Foreshortening as drawn (engine/ui/transform2d.h): a world rotation about y squashes
-  // local x by its cosine, about x squashes local y.
+  const Vec3 tilt = self.rotation();
   Vec2 squash{1, 1};
-  Vec3 tilt{0, 0, 0};
-  for (const Object* o = &self; o; o = o->parent()) tilt = tilt + o->localRotation();
   if (tilt.y != 0) squash.x = std::cos(degToRad(tilt.y));
   if (tilt.x != 0) squash.y = std::cos(degToRad(tilt.x));
-  Vec2 p{collider.offset.x * squash.x, collider.offset.y * squash.y};
-  float angle = 0;
-  Vec2 scale{squash.x, squash.y};
-  for (const Object* o = &self; o; o = o->parent()) {
-    Vec3 s = o->localScale(), t = o->localPosition();
-    float r = o->localRotation().z;
-    p = {p.x * s.x, p.y * s.y};
-    if (r != 0) p = rotate(p, r);
-    p = {p.x + t.x, p.y + t.y};
-    angle += r;
-    scale = {scale.x * s.x, scale.y * s.y};
-  }
+  const Vec2 p =
+      self.localToWorld({collider.offset.x * squash.x, collider.offset.y * squash.y, 0}).xy();
+  const float angle = tilt.z;
+  const Vec3 s = self.lossyScale();
+  const Vec2 scale{squash.x * s.x, squash.y * s.y};
   Vec2 extents;
   if (collider.shape() == Collider::Shape::Box) {
     Vec2 size = static_cast<const BoxCollider2D&>(collider).size;
