@@ -4,11 +4,15 @@
 // move by (+30, +20), a scale to 1.5 and a turn to 180 degrees; 0.5 + 0.05 i seconds; OutQuad
 // there, so InQuad on the way back), ten 80 x 80 trigger boxes along y 360 and one 40 x 40
 // trigger box sweeping across them. 60 warm-up frames, then 600 frames of 1/60 s per
-// iteration. The last line reads "busy room us per frame: X".
+// iteration. BM_BusyRoom/K builds K such rooms' worth of objects under the one room (K
+// sweepers, each on its own row of boxes), so the frame should grow no faster than K. The last
+// line reads "busy room us per frame: X" (K = 1).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
@@ -38,40 +42,44 @@ struct Sweeper : hw::Component {
   }
 };
 
-double usPerFrame = 0;
+std::map<std::string, double> usPerFrame;  // by room count
 
 void BM_BusyRoom(benchmark::State& state) {
   hw::World world;
   hw::TweenSystem::of(world);
   world.addSystem(std::make_unique<hw::PhysicsSystem>(world));
   long entries = 0;
+  const auto rooms = static_cast<int>(state.range(0));
 
   hw::Object* room = world.createObject("Room");
-  for (int i = 0; i < 80; ++i) {
+  for (int i = 0; i < 80 * rooms; ++i) {
     hw::Object* o = world.createObject("Item", room);
-    o->setLocalPosition({-570.f + 76.f * (i % 16), -300.f + 120.f * (i / 16), 0});
+    o->setLocalPosition({-570.f + 76.f * (i % 16), -300.f + 120.f * (i / 16 % 5), 0});
     o->addComponent<hw::SpriteRenderer>()->size = {64, 64};
-    if (i >= 40) continue;
-    float seconds = 0.5f + 0.05f * static_cast<float>(i);
+    if (i % 80 >= 40) continue;
+    float seconds = 0.5f + 0.05f * static_cast<float>(i % 80);
     hw::Tween t = i % 3 == 0   ? hw::tween::moveLocal(*o, {30, 20, 0}, seconds).relative()
                   : i % 3 == 1 ? hw::tween::scale(*o, 1.5f, seconds)
                                : hw::tween::rotateLocal(*o, {0, 0, 180}, seconds);
     t.ease(hw::Ease::OutQuad).loops(-1, hw::LoopMode::Yoyo);
   }
-  for (int k = 0; k < 10; ++k) {
-    hw::Object* box = world.createObject("Box", room);
-    box->setLocalPosition({100.f + 110.f * static_cast<float>(k), 360, 0});
-    auto* c = box->addComponent<hw::BoxCollider2D>();
-    c->size = {80, 80};
+  for (int r = 0; r < rooms; ++r) {
+    const float row = 360.f + 200.f * static_cast<float>(r);
+    for (int k = 0; k < 10; ++k) {
+      hw::Object* box = world.createObject("Box", room);
+      box->setLocalPosition({100.f + 110.f * static_cast<float>(k), row, 0});
+      auto* c = box->addComponent<hw::BoxCollider2D>();
+      c->size = {80, 80};
+      c->isTrigger = true;
+      box->addComponent<EntryCounter>()->entries = &entries;
+    }
+    hw::Object* sweeper = world.createObject("Sweeper", room);
+    sweeper->setLocalPosition({0, row, 0});
+    auto* c = sweeper->addComponent<hw::BoxCollider2D>();
+    c->size = {40, 40};
     c->isTrigger = true;
-    box->addComponent<EntryCounter>()->entries = &entries;
+    sweeper->addComponent<Sweeper>();
   }
-  hw::Object* sweeper = world.createObject("Sweeper", room);
-  sweeper->setLocalPosition({0, 360, 0});
-  auto* c = sweeper->addComponent<hw::BoxCollider2D>();
-  c->size = {40, 40};
-  c->isTrigger = true;
-  sweeper->addComponent<Sweeper>();
 
   for (int f = 0; f < 60; ++f) world.frame(kDt);
   entries = 0;
@@ -80,10 +88,10 @@ void BM_BusyRoom(benchmark::State& state) {
     for (int f = 0; f < kFrames; ++f) world.frame(kDt);
     frames += kFrames;
   }
-  // About 0.083: the sweeper crosses the ten boxes once every two seconds.
+  // About 0.083 per room: a sweeper crosses its ten boxes once every two seconds.
   state.counters["entries_per_frame"] = static_cast<double>(entries) / static_cast<double>(frames);
 }
-BENCHMARK(BM_BusyRoom)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BusyRoom)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 class Summary : public benchmark::ConsoleReporter {
  public:
@@ -92,7 +100,8 @@ class Summary : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     // The benchmark's unit is the microsecond: CPU time per iteration of kFrames frames.
     for (const Run& r : runs)
-      if (r.run_name.function_name == "BM_BusyRoom") usPerFrame = r.GetAdjustedCPUTime() / kFrames;
+      if (r.run_name.function_name == "BM_BusyRoom")
+        usPerFrame[r.run_name.args] = r.GetAdjustedCPUTime() / kFrames;
   }
 };
 
@@ -102,6 +111,11 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   Summary summary;
   benchmark::RunSpecifiedBenchmarks(&summary);
-  std::printf("busy room us per frame: %.2f\n", usPerFrame);
+  const double one = usPerFrame["1"];
+  for (const char* k : {"10", "100"})
+    if (usPerFrame.count(k) && one > 0)
+      std::printf("busy room x%s us per frame: %.2f (%.1fx the single room)\n", k, usPerFrame[k],
+                  usPerFrame[k] / one);
+  std::printf("busy room us per frame: %.2f\n", one);
   benchmark::Shutdown();
 }

@@ -85,6 +85,33 @@ void BM_LoadScene1000Objects(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadScene1000Objects)->Unit(benchmark::kMillisecond);
 
+// A scene of `range(0)` root objects replacing the same scene: the old roots go, the new
+// ones wake. Grows with the objects when loading is linear.
+void BM_ReplaceSceneOfRoots(benchmark::State& state) {
+  const auto count = static_cast<int>(state.range(0));
+  std::string text = "name: flat\nobjects:\n";
+  for (int i = 0; i < count; ++i) text += "  - name: R" + std::to_string(i) + "\n";
+  hw::SceneFiles files{hw::Content(".")};
+  hw::log::setEcho(false);
+  hw::World world;
+  for (auto _ : state) {
+    world.beginBatch();
+    auto errors = files.instantiate(world, "flat.yaml", text);
+    if (!errors.empty()) state.SkipWithError(errors[0].text().c_str());
+    world.commitScene(0, "flat");
+    benchmark::DoNotOptimize(world.objectCount());
+  }
+  hw::log::setEcho(true);
+  state.counters["ns_per_root"] =
+      benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ReplaceSceneOfRoots)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

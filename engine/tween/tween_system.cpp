@@ -30,7 +30,7 @@ void begin(Record& r, void* target, const Callbacks& cb) {
   r.flags |= kStarted;
   if (r.flags & kFromSet) return;
   int n = channels(r.prop);
-  float now[4];
+  float now[4] = {};  // readValue fills the channels the property has
   readValue(r, target, cb, now);
   for (int c = 0; c < n; ++c) {
     r.from[c] = now[c];
@@ -276,7 +276,7 @@ void TweenSystem::makeFrom(TweenId id) {
   if (!target) return;
   const Callbacks& cb = callbacks_[id.slot];
   int n = channels(r->prop);
-  float now[4];
+  float now[4] = {};  // readValue fills the channels the property has
   readValue(*r, target, cb, now);
   for (int c = 0; c < n; ++c) {
     float given = r->to[c];
