@@ -15,6 +15,7 @@ void registerGameComponents() {
   registerInteractionComponents(r);
   registerRoomComponents(r);
   registerWoodComponents(r);
+  registerQuizComponents(r);
   registerAdsComponents(r);
   registerDecorComponents(r);
 }

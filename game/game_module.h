@@ -10,6 +10,7 @@ void registerAudioGameComponents(Registry& r);
 void registerInteractionComponents(Registry& r);
 void registerRoomComponents(Registry& r);
 void registerWoodComponents(Registry& r);
+void registerQuizComponents(Registry& r);
 void registerAdsComponents(Registry& r);
 void registerDecorComponents(Registry& r);
 

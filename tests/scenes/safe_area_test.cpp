@@ -10,8 +10,8 @@
 // later are checked where they are authored to open.
 //
 // The one thing placed elsewhere than where it is seen: a page of a sliding view (the
-// kitchen's KitchenManager.Scenes) waits off screen and slides in to local x 0. Each page is
-// checked there, where its manager shows it.
+// kitchen's KitchenManager.Scenes, the quiz's MiniGameManager.panels) waits off screen and
+// slides in to local x 0. Each page is checked there, where its manager shows it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,6 +31,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect.h"
+#include "game/levels/quiz/mini_game_manager.h"
 #include "game/levels/rooms/kitchen_manager.h"
 #include "game/shell/shell_statics.h"
 #include "support/real_scene.h"
@@ -72,6 +73,9 @@ class ReachCheck {
     for (KitchenManager* pager : world.findComponents<KitchenManager>(true))
       for (const Handle<Object>& page : pager->Scenes)
         if (page) pages_.insert(page.get());
+    for (MiniGameManager* quiz : world.findComponents<MiniGameManager>(true))
+      for (const Handle<Object>& panel : quiz->panels)
+        if (panel) pages_.insert(panel.get());
   }
 
   // Everything out of reach, pages where they are shown; their positions are put back.
