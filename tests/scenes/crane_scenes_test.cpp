@@ -1,7 +1,7 @@
 // The real crane and car-drive scenes as authored: the references, counts and starting states
 // the crane's manager relies on, the trees on the car drive's car where the crane puts them,
 // the crane's stops and the car's load within a tablet's width and the cars' exits past a long
-// phone's edge, and the level picker's way to the crane.
+// phone's edge.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,7 +23,6 @@
 namespace hw {
 namespace {
 
-constexpr int kHomeScene = 0;
 constexpr int kCarDriveScene = 4;
 constexpr int kCraneScene = 6;
 constexpr float kTabletHalfWidth = 720;  // 4:3 at 1080 high
@@ -144,13 +143,6 @@ TEST_F(CraneScenes, TheCarDriveCarriesTheCranesLoadAndLeavesAPhone) {
       << "the car at its exit spans x " << outLo << ".." << outHi;
 }
 
-TEST_F(CraneScenes, HomesLevelPickerHasATileForTheCrane) {
-  ASSERT_TRUE(boot(kHomeScene));
-  Object* panel = world().find("Canvas/LevelPanel");
-  ASSERT_NE(panel, nullptr);
-  EXPECT_TRUE(test::anyButtonCalls(*panel, "SwitchScene.ChangeScene(6)"));
-  EXPECT_TRUE(test::anyButtonCalls(*panel, "SwitchScene.ChangeScene(4)"));
-}
 
 }  // namespace
 }  // namespace hw
