@@ -133,8 +133,9 @@ class Line {
       a.point = toPoint(t);
       return a;
     }
-    if (!t.quoted && t.text == "ad:close") {
+    if (!t.quoted && (t.text == "ad:close" || t.text == "ad:close?")) {
       a.kind = ScriptAddress::Kind::AdClose;
+      a.ifShown = t.text.back() == '?';
       return a;
     }
     constexpr std::string_view kButton = "button:";
@@ -360,6 +361,8 @@ ScriptStep parseStep(Line& line) {
   }
   if (const Token* extra = line.peek())
     throw LineError("unexpected '" + extra->text + "' after the step");
+  if (s.kind != K::Tap && ((s.from && s.from->ifShown) || (s.to && s.to->ifShown)))
+    throw LineError("ad:close? is for a tap; other steps take ad:close, which needs an ad shown");
   return s;
 }
 

@@ -19,6 +19,7 @@ struct ScriptAddress {
   Kind kind = Kind::Point;
   Vec2 point;        // Point
   std::string text;  // Object: the path; Button: the call's signature ("MainMenu.PlayBtnClicked")
+  bool ifShown = false;  // AdClose written "ad:close?": a tap there does nothing when no ad shows
   friend bool operator==(const ScriptAddress&, const ScriptAddress&) = default;
 };
 

@@ -171,6 +171,11 @@ ScriptPlayer::Progress ScriptPlayer::fail(const std::string& why) {
   return Progress::Fail;
 }
 
+bool ScriptPlayer::fullScreenAdShown() const {
+  const ads::SimulatedAdsNetwork* network = ads::simulatedAds(world_);
+  return network && network->fullScreenShowing();
+}
+
 bool ScriptPlayer::resolve(const ScriptAddress& a, Vec2& pixel, std::string& why,
                            bool mayBeInactive) const {
   auto* input = world_.system<InputSystem>();
@@ -214,8 +219,7 @@ bool ScriptPlayer::resolve(const ScriptAddress& a, Vec2& pixel, std::string& why
       return false;
     }
     case ScriptAddress::Kind::AdClose: {
-      const ads::SimulatedAdsNetwork* network = ads::simulatedAds(world_);
-      if (!network || !network->fullScreenShowing()) {
+      if (!fullScreenAdShown()) {
         why = "no full-screen ad is shown";
         return false;
       }
@@ -242,6 +246,7 @@ ScriptPlayer::Progress ScriptPlayer::advance(const ScriptStep& step, double now)
     case K::Tap:
       // Down now, up at the next frame: a finger rests for one frame.
       if (phase_ == 0) {
+        if (step.from->ifShown && !fullScreenAdShown()) return Progress::Done;
         if (!resolve(*step.from, pointer_, why)) return fail(why);
         input->pointerDown(pointer_);
         phase_ = 1;

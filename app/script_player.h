@@ -77,6 +77,7 @@ class ScriptPlayer {
   Progress check(const ScriptExpectation& e, double now, std::string& why) const;
   // Screen pixel for an address; false (with why) when it cannot be found, or is an inactive
   // object and that is not allowed (destinations of moves and drags may be inactive).
+  bool fullScreenAdShown() const;
   bool resolve(const ScriptAddress& a, Vec2& pixel, std::string& why,
                bool mayBeInactive = false) const;
   Progress fail(const std::string& why);

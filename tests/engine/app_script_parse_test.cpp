@@ -177,6 +177,7 @@ TEST(ScriptParse, MarksAndTheAdCloseBox) {
   EXPECT_EQ(m.kind, K::Mark);
   EXPECT_EQ(m.file, "waterfall");
   EXPECT_EQ(parseOne("tap ad:close").from, (ScriptAddress{A::AdClose, {}, ""}));
+  EXPECT_EQ(parseOne("tap ad:close?").from, (ScriptAddress{A::AdClose, {}, "", true}));
   // A quoted "ad:close" is an object of that name.
   EXPECT_EQ(parseOne("tap \"ad:close\"").from, (ScriptAddress{A::Object, {}, "ad:close"}));
 }
@@ -201,6 +202,10 @@ TEST(ScriptParse, BadLinesAreNamedWithTheirLineAndNothingElseIsLost) {
       {"+ tap (0, 0)", "unknown step '+' (a time is seconds like 2.5 or +0.5)"},
       {"2.5", "a time needs a step after it"},
       {"tap", "missing an address: (x, y), an object path, button:Type.Method or ad:close"},
+      {"press ad:close?",
+       "ad:close? is for a tap; other steps take ad:close, which needs an ad shown"},
+      {"drag (0, 0) to ad:close?",
+       "ad:close? is for a tap; other steps take ad:close, which needs an ad shown"},
       {"tap (0 0)", "a point is (x, y) in reference units: '(0 0)'"},
       {"tap (0, 0", "a point needs a closing ')': (x, y)"},
       {"tap (a, 1)", "a point is (x, y) in reference units: '(a, 1)'"},
@@ -310,11 +315,11 @@ TEST(ScriptParse, AnIncludeSplicesTheOtherScriptsStepsWithTheirOwnFileAndLine) {
     std::string writtenIn;
   };
   const Spliced want[] = {{K::Tap, 1, ""},
-                       {K::Mark, 1, "runs/levels/crane.script"},
-                       {K::Tap, 2, "runs/levels/crane.script"},
-                       {K::Expect, 3, ""},
-                       {K::Back, 2, "runs/levels/inner.script"},
-                       {K::Quit, 5, ""}};
+                          {K::Mark, 1, "runs/levels/crane.script"},
+                          {K::Tap, 2, "runs/levels/crane.script"},
+                          {K::Expect, 3, ""},
+                          {K::Back, 2, "runs/levels/inner.script"},
+                          {K::Quit, 5, ""}};
   ASSERT_EQ(p.script.steps.size(), std::size(want));
   for (std::size_t i = 0; i < std::size(want); ++i) {
     EXPECT_EQ(p.script.steps[i].kind, want[i].kind) << i;

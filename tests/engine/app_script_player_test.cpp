@@ -273,7 +273,8 @@ TEST(ScriptRun, PlacesButtonsAndComponents) {
       {"expect enabled Canvas/Open/Button\nexpect enabled Canvas/Panel/Image\n", 0},
       {"expect not enabled Canvas/Open/Button\n", 1},
       {"expect enabled Canvas/Open/Camera\n", 1},
-      {"tap ad:close\n", 1},  // no full-screen ad in this game
+      {"tap ad:close\n", 1},                   // no full-screen ad in this game
+      {"tap ad:close?\nexpect scene 0\n", 0},  // none shown: the tap does nothing
   };
   expectExits(cases);
 }
