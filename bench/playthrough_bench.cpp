@@ -34,6 +34,7 @@ const Playthrough kPlaythroughs[] = {
     {"bedroom.script", 7},
     {"kitchen.script", 8},
     {"living_room.script", 9},
+    {"quiz.script", 11},
 };
 
 // One run to the script's end; the frames it took, or -1 when it failed.
