@@ -162,6 +162,7 @@ void InputSystem::press() {
   }
   // A press on a button that cannot be clicked now does nothing, even at its release.
   pressed_ = target.button && target.button->isClickable() ? target.button : nullptr;
+  if (Button* b = pressed_.get()) b->setShownPressed(true);
   captured_ = target.collider;
   if (Object* o = captured_.get()) tell(*o, [](Component& c) { c.onTouchDown(); });
 }
@@ -175,7 +176,13 @@ void InputSystem::release() {
   if (Object* o = captured.get(); o && o->activeInHierarchy())
     tell(*o, [](Component& c) { c.onTouchUp(); });
   if (Button* b = pressed.get()) {
-    if (targetAt(pointerWorld().xy()).button == b && b->isClickable()) b->click();
+    b->setShownPressed(false);
+    if (targetAt(pointerWorld().xy()).button == b && b->isClickable()) {
+      ClickFeedback feedback = clickFeedback_;  // a click may set another
+      if (feedback.before) feedback.before();
+      b->click();
+      if (feedback.after) feedback.after();
+    }
   }
 }
 
@@ -211,7 +218,8 @@ void InputSystem::preUpdate(World&) {
   // Events queued by a callback below wait for the next frame.
   auto events = std::move(events_);
   events_.clear();
-  for (const Event& e : events) {
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    const Event& e = events[i];
     switch (e.kind) {
       case Kind::Down:
         pointer_ = e.pixel;
@@ -224,11 +232,17 @@ void InputSystem::preUpdate(World&) {
         moved = true;
         break;
       case Kind::Up:
-        // A flick moves and lifts within one frame: the captured object follows the finger to
-        // where it lifted before it hears the release, or it would drop the item short.
-        if (held_ && (moved || e.pixel != pointer_)) {
+        // A flick moves and lifts within one frame. The captured object follows the finger
+        // to where it lifted, and the release waits for the next frame, so that the frame's
+        // contacts find it there (a piece reaches its place) before it hears the lift.
+        if (captured_ && held_ && (moved || e.pixel != pointer_)) {
           pointer_ = e.pixel;
           drag();
+          events_.insert(events_.begin(), events.begin() + static_cast<std::ptrdiff_t>(i),
+                         events.end());
+          i = events.size();
+          pressedOrReleased = true;
+          break;
         }
         pointer_ = e.pixel;
         if (held_) release();
@@ -240,13 +254,16 @@ void InputSystem::preUpdate(World&) {
     }
   }
   // The frame of a press or release has no drag step of its own, as a finger that just
-  // landed has not dragged yet (a release after a move drags first, above).
+  // landed has not dragged yet (a flick's release drags and waits a frame, above).
   if (held_ && !pressedOrReleased) drag();
+  // A held button looks sunk only while the finger is still on it.
+  if (Button* b = pressed_.get()) b->setShownPressed(targetAt(pointerWorld().xy()).button == b);
   // A captured object deactivated since the last frame loses the pointer for good.
   if (Object* o = captured_.get(); o && !o->activeInHierarchy()) captured_ = nullptr;
 }
 
 void InputSystem::sceneUnloaded(World&) {
+  if (Button* b = pressed_.get()) b->setShownPressed(false);
   captured_ = nullptr;
   pressed_ = nullptr;
 }

@@ -31,6 +31,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -79,6 +80,14 @@ class InputSystem : public System {
   // The button the pointer went down on and is still held over; null when none.
   Button* pressedButton() const { return pressed_.get(); }
 
+  // What the game does around every click a finger makes: `before` runs just before the
+  // button's calls, `after` just after (the game's click sound for buttons whose calls play
+  // none).
+  struct ClickFeedback {
+    std::function<void()> before, after;
+  };
+  void setClickFeedback(ClickFeedback feedback) { clickFeedback_ = std::move(feedback); }
+
   bool multiTouchEnabled() const { return multiTouch_; }
   void setMultiTouchEnabled(bool enabled);
   // Fingers down that are tracked (at most 1 with multi-touch off); the mouse counts as one.
@@ -121,6 +130,7 @@ class InputSystem : public System {
   bool backDown_ = false;
   Handle<Object> captured_;
   Handle<Button> pressed_;
+  ClickFeedback clickFeedback_;
 };
 
 }  // namespace hw

@@ -43,8 +43,23 @@ Vec2 screenSize(const Object& o, const Rect& local, const ScreenView& view) {
   return {distance(a, b) * ppu, distance(a, c) * ppu};
 }
 
+// A graphic of a button held down is drawn sunk: smaller about the button's centre, a little
+// lower. Only the picture moves; presses still hit the button where it is.
+Mesh pressedLook(Mesh world, const Object& o) {
+  const Button* b = shownPressedButtonOf(o);
+  if (!b) return world;
+  const Graphic* face = b->shownBy();
+  if (!face) return world;
+  auto corners = face->worldCorners();
+  const Vec2 centre = (corners[0] + corners[2]) * 0.5f;
+  const float height = std::abs(corners[2].y - corners[0].y);
+  const Vec2 drop{0, -height * kPressedDrop};
+  for (Vertex& v : world.vertices) v.pos = centre + (v.pos - centre) * kPressedScale + drop;
+  return world;
+}
+
 Mesh placed(Mesh local, const Object& o, const ScreenView& view) {
-  return toScreen(worldMesh(std::move(local), o), view);
+  return toScreen(pressedLook(worldMesh(std::move(local), o), o), view);
 }
 
 SortingLayer particleLayer(const ParticleSystem& p) {

@@ -40,6 +40,13 @@ Graphic* Button::shownBy() const {
   return object().getComponent<Graphic>();
 }
 
+const Button* shownPressedButtonOf(const Object& object) {
+  for (const Object* o = &object; o; o = o->parent())
+    for (Button* b : o->getComponents<Button>())
+      if (b->isShownPressed()) return b;
+  return nullptr;
+}
+
 Color displayColor(const Graphic& graphic) {
   Color c = graphic.color();
   // A target graphic is the button's own or a descendant's (an icon inside the button).

@@ -34,6 +34,10 @@ class Button : public Component {
   // nothing. A call that destroys or disables the button does not stop the rest. A click
   // from inside its own click (a button bound to itself) is refused and logged.
   void click();
+  // Held down by the finger and still under it: drawn sunk (engine/render), so every press
+  // answers in its own frame. Set by the input system.
+  bool isShownPressed() const { return shownPressed_; }
+  void setShownPressed(bool pressed) { shownPressed_ = pressed; }
   // Whether one of its scene calls has this signature ("SwitchScene.ChangeScene(6)").
   bool calls(std::string_view signature) const;
   // The graphic it tints: targetGraphic, else the Graphic on its object (may be null).
@@ -42,7 +46,15 @@ class Button : public Component {
  private:
   std::vector<std::function<void()>> listeners_;
   bool clicking_ = false;
+  bool shownPressed_ = false;
 };
+
+// A pressed button's look: its graphics shrink to this about the button's centre and drop
+// by kPressedDrop of its height.
+inline constexpr float kPressedScale = 0.92f;
+inline constexpr float kPressedDrop = 0.03f;
+// The button drawn sunk that the graphic belongs to (it or an ancestor); null when none.
+const Button* shownPressedButtonOf(const Object& object);
 
 // The colour to draw a graphic in: its own, dimmed by disabledColor when a Button on its
 // object or an ancestor shows itself with it and is not interactable.

@@ -6,6 +6,7 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/device/device.h"
+#include "engine/input/input_system.h"
 #include "engine/scene/registry.h"
 
 namespace hw {
@@ -17,6 +18,16 @@ void AudioManager::awake() {
   }
   instance = this;
   world().dontDestroyOnLoad(&object());
+  if (auto* input = world().system<InputSystem>()) {
+    Handle<AudioManager> self = this;
+    input->setClickFeedback({[self] {
+                               if (self) self->requestsAtClick_ = self->playRequests_;
+                             },
+                             [self] {
+                               if (self && self->playRequests_ == self->requestsAtClick_)
+                                 self->Play("Clicked");
+                             }});
+  }
   for (Sound& s : sounds) {
     auto* source = object().addComponent<AudioSource>();
     source->clip = s.clip;
@@ -35,7 +46,13 @@ Sound* AudioManager::find(const std::string& name) {
   return nullptr;
 }
 
+void AudioManager::onDestroy() {
+  if (instance.get() != this) return;
+  if (auto* input = world().system<InputSystem>()) input->setClickFeedback({});
+}
+
 void AudioManager::Play(const std::string& name) {
+  ++playRequests_;
   Sound* s = find(name);
   if (!s || isSoundMute) return;
   if (AudioSource* source = s->source.get()) source->play();

@@ -3,6 +3,7 @@
 // silences. It lives for the whole run; a copy arriving with a reloaded scene removes itself.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -38,10 +39,16 @@ class AudioManager : public Component {
 
   // Creation: the first player becomes `instance` and persistent and makes one source per
   // entry; a later one destroys its object at once, before any of its sources exist.
+  // It also gives every button a finger clicks its click: "Clicked" after a click whose
+  // calls asked for no sound of their own.
   void awake() override;
+  void onDestroy() override;
 
  private:
   Sound* find(const std::string& name);
+
+  unsigned playRequests_ = 0;  // Play calls so far, heard or muted
+  unsigned requestsAtClick_ = 0;
 };
 
 void registerAudioManager(Registry& r);

@@ -9,6 +9,8 @@ namespace hw {
 namespace tt = tween::table;
 
 void ScaleTweenHelper::start() {
+  restScale_ = object().localScale();
+  started_ = true;
   tt::Args a{{"x", EndPoint.x},      {"y", EndPoint.y}, {"time", time},
              {"easetype", EaseType}, {"delay", delay},  {"looptype", loopType}};
   if (toTransform == ToTransform::ScaleFrom)

@@ -22,6 +22,14 @@ class ScaleTweenHelper : public Component {
 
   // Start: one scale to (or from) EndPoint.
   void start() override;
+  // The scale the object had before its hint began: where a stopped hint puts it back, so a
+  // finished step button does not stay frozen mid-pulse, looking like the current one.
+  Vec3 restScale() const { return restScale_; }
+  bool started() const { return started_; }
+
+ private:
+  Vec3 restScale_{1, 1, 1};
+  bool started_ = false;
 };
 
 void registerScaleTweenHelper(Registry& r);

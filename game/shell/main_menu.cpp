@@ -41,6 +41,12 @@ void MainMenu::PlayBtnClicked() {
   LoadScene();
 }
 
+void MainMenu::LevelPicked() {
+  // A level loaded straight from the picker skips the loading screen, which is what hides
+  // the banner on the way into a level: without this it sat over the level's top band.
+  AdsNetwork::instance->HideBanner();
+}
+
 void MainMenu::LoadScene() {
   LoadingScene::sceneInd = 2;
   world().loadScene(1);
@@ -124,6 +130,7 @@ void registerMainMenu(Registry& r) {
       .method("InitItems", &M::InitItems)
       .method("PlayBtnClicked", &M::PlayBtnClicked)
       .method("LoadScene", &M::LoadScene)
+      .method("LevelPicked", &M::LevelPicked)
       .method("SettingBtnClicked", &M::SettingBtnClicked)
       .method("ExitPanelWorking", &M::ExitPanelWorking)
       .method("SoundMusicBtnClicked", &M::SoundMusicBtnClicked)

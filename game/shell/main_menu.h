@@ -39,6 +39,8 @@ class MainMenu : public Component {
   void InitItems();
   // "Clicked", then LoadScene.
   void PlayBtnClicked();
+  // A level picker's tile, before its direct load: the banner is hidden first.
+  void LevelPicked();
   // Scene 2 through the loading screen.
   void LoadScene();
   void SettingBtnClicked();

@@ -56,7 +56,7 @@ void ParentalGate::ask(std::string url) {
   if (Text* q = question.get()) q->setText(text);
   showTyped();
   if (Object* p = panel.get()) p->setActive(true);
-  log::info("parental gate: " + text + " (for " + url_ + ")");
+  log::info("parental gate: asked for " + url_ + ": " + text);
 }
 
 bool ParentalGate::isOpen() const {

@@ -281,12 +281,15 @@ TEST_F(Dispatch, AFlickDragsToWhereTheFingerLiftedBeforeItsRelease) {
     void onTouchDrag() override { *x = world().system<InputSystem>()->pointerWorld().x; }
   };
   rug->addComponent<Follow>()->x = &dragX;
-  // Moved and lifted within one frame; a lift away from the last move counts as a move too.
-  EXPECT_EQ(play({{down(0, 0)}, {move(300, 0), up(300, 0)}}),
-            (Log{"1 Rug down", "2 Rug drag", "2 Rug up"}));
+  // Moved and lifted within one frame: a drag there, and the release in the next frame, once
+  // that frame's contacts have seen the object where the finger lifted. A lift away from
+  // the last move counts as a move too.
+  EXPECT_EQ(play({{down(0, 0)}, {move(300, 0), up(300, 0)}, {}}),
+            (Log{"1 Rug down", "2 Rug drag", "3 Rug up"}));
   EXPECT_EQ(dragX, 300);
-  EXPECT_EQ(play({{down(0, 0)}, {up(-250, 0)}}), (Log{"1 Rug down", "2 Rug drag", "2 Rug up"}));
+  EXPECT_EQ(play({{down(0, 0)}, {up(-250, 0)}, {}}), (Log{"1 Rug down", "2 Rug drag", "3 Rug up"}));
   EXPECT_EQ(dragX, -250);
+  EXPECT_FALSE(input->pointerHeld());
 }
 
 TEST_F(Dispatch, CaptureEndsSilentlyWhenTheObjectGoes) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "engine/ui/text.h"
 #include "game/ads/ads_network.h"
 #include "game/shell/shell_statics.h"
+#include "support/test_content.h"
 
 namespace hw {
 namespace {
@@ -28,14 +30,10 @@ constexpr const char* kStorePage =
     "https://play.google.com/store/apps/details?id=com.brindlecove.spice.wagon";
 
 class GateOnHome : public testing::Test {
+ public:
+  static EngineConfig config() { return test::testConfig(); }
+
  protected:
-  static EngineConfig config() {
-    EngineConfig c;
-    c.headless = true;
-    c.contentDir = HW_SOURCE_DIR;
-    c.testDevice = true;
-    return c;
-  }
   GateOnHome() : runtime_(config()) {
     resetShellStatics();
     world().system<Store>()->setInt("StartPolicy", 100);  // a later launch: no privacy note
@@ -153,6 +151,24 @@ TEST_F(GateOnHome, TheBackKeyClosesTheRatePromptNotTheMenu) {
   EXPECT_FALSE(prompt->isShowing());
   EXPECT_FALSE(active("Canvas/ExitPanel"));
   EXPECT_EQ(prompt->state().getInt(RatePrompt::kDecision), 0);  // "Later": it may come back
+}
+
+// A run may start at any scene (--scene N): each places the gate, or its links are refused.
+TEST(GateInEveryScene, EverySceneOfTheBuildListSetsTheGateOnTheDevice) {
+  std::map<int, std::string> scenes;
+  {
+    Runtime lister(GateOnHome::config());
+    ASSERT_TRUE(lister.scenes().readBuildList().empty());
+    scenes = lister.scenes().buildList();
+  }
+  for (const auto& [index, file] : scenes) {
+    resetShellStatics();
+    Runtime runtime(GateOnHome::config());
+    ASSERT_TRUE(runtime.boot(index)) << file;
+    runtime.frame();
+    auto* device = runtime.world().system<Device>();
+    EXPECT_NE(device->linkGate(), nullptr) << "scenes/" << file << " places no ParentalGate";
+  }
 }
 
 }  // namespace

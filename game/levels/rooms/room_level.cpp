@@ -11,6 +11,7 @@
 #include "engine/ui/image.h"
 #include "game/audio/audio_manager.h"
 #include "game/decor/rotate_tween_helper.h"
+#include "game/decor/scale_tween_helper.h"
 #include "game/shell/loading_scene.h"
 
 namespace hw::room {
@@ -39,7 +40,13 @@ void logContact(const Collider& entering) {
 void placeItem(Object& target, Object& item, const Placement& placement,
                std::function<void()> stepRoutine) {
   playSound("Touch");
-  if (placement.effect) placement.effect->play();
+  if (ParticleSystem* effect = placement.effect) {
+    // The burst goes off where the item landed, not where the scene put the effect.
+    Object& at = effect->object();
+    const Vec3 landed = item.position();
+    at.setPosition({landed.x, landed.y, at.position().z});
+    effect->play();
+  }
   if (placement.hideItemParent)
     if (Object* parent = item.parent()) parent->setActive(false);
   if (auto* box = target.getComponent<BoxCollider2D>()) box->setEnabled(false);
@@ -68,6 +75,8 @@ bool countStep(int& counter, int threshold) {
 
 void stopHint(Object& slot) {
   if (TweenRunner* runner = slot.getComponent<TweenRunner>()) runner->setEnabled(false);
+  if (auto* pulse = slot.getComponent<ScaleTweenHelper>(); pulse && pulse->started())
+    slot.setLocalScale(pulse->restScale());
 }
 
 void advanceTray(const std::vector<Handle<Object>>& slots, int k) {

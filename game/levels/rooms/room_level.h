@@ -51,7 +51,8 @@ struct Placement {
   bool hideItemParent = false;       // house front and kitchen: the item's parent goes too
 };
 
-// The placement reaction: "Touch", the effect, the target's box collider off, the item
+// The placement reaction: "Touch", the effect (moved to where the item landed), the target's
+// box collider off, the item
 // hidden, the target's image tweened to opaque white over 0.3 s; then `stepRoutine` runs.
 void placeItem(Object& target, Object& item, const Placement& placement,
                std::function<void()> stepRoutine);
@@ -68,7 +69,8 @@ bool countStep(int& counter, int threshold);
 // Switches the Button on a tray slot or step button, if it has one.
 void setInteractable(Object& slot, bool interactable);
 
-// Stops the looping hint of a tray slot or step button (its tween runner), if it has one.
+// Stops the looping hint of a tray slot or step button (its tween runner), if it has one; a
+// pulsing step button goes back to its resting size.
 void stopHint(Object& slot);
 
 // Tray advance from slot k to k+1: slot k hidden and its button off, slot k+1's button on,
