@@ -4,6 +4,7 @@
 #include "app/screenshots.h"
 #include "app/script_player.h"
 #include "app/window_loop.h"
+#include "engine/audio/mixer_backend.h"
 #include "engine/core/log.h"
 #include "engine/modules.h"
 #include "game/game_module.h"
@@ -87,7 +88,12 @@ int runGame(const RunOptions& options) {
     }
     return code;
   };
-  if (!options.headless) return scriptVerdict(runWindowed(runtime, options));
+  if (!options.headless) {
+    const int code = scriptVerdict(runWindowed(runtime, options));
+    // Nothing plays after the last frame: the process quits without waiting for the device.
+    MixerBackend::leaveDeviceOpenAtExit();
+    return code;
+  }
   if (!options.screenshot.empty() && !startHeadlessPictures(world)) return 1;
   // The first scene must load; a later failed load only keeps the scene, as in play.
   runtime.frame();

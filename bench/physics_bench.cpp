@@ -1,10 +1,12 @@
 // Trigger detection per frame: 50 trigger targets and 20 moving items, as in a busy level.
 // Beside it, Box2D's own world step on the same set (static sensors, dynamic bodies moved by
-// SetTransform), the cost we would pay for using the full world.
+// SetTransform, filtered so that only item-against-target contacts are made, as ours), the
+// cost we would pay for using the full world.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -89,6 +91,7 @@ BENCHMARK(BM_TriggerFrameAtRest)->Unit(benchmark::kMicrosecond);
 
 void BM_Box2dWorldStep(benchmark::State& state) {
   constexpr float s = 0.01f;  // layout units to Box2D units
+  constexpr std::uint16_t kSensorBit = 1, kMoverBit = 2;
   b2World world({0, 0});
   struct Listener : b2ContactListener {
     long entries = 0;
@@ -104,6 +107,8 @@ void BM_Box2dWorldStep(benchmark::State& state) {
     b2FixtureDef fixture;
     fixture.shape = &shape;
     fixture.isSensor = true;
+    fixture.filter.categoryBits = kSensorBit;
+    fixture.filter.maskBits = kMoverBit;
     world.CreateBody(&def)->CreateFixture(&fixture);
   }
   std::vector<b2Body*> movers;
@@ -120,6 +125,9 @@ void BM_Box2dWorldStep(benchmark::State& state) {
     b2FixtureDef fixture;
     fixture.shape = i % 2 ? static_cast<b2Shape*>(&box) : static_cast<b2Shape*>(&circle);
     fixture.density = 1;
+    // Only against the sensors, as ours: two items never make a contact.
+    fixture.filter.categoryBits = kMoverBit;
+    fixture.filter.maskBits = kSensorBit;
     body->CreateFixture(&fixture);
     movers.push_back(body);
   }

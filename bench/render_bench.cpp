@@ -7,9 +7,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,6 +130,57 @@ void BM_BusyRoom_BareSdl2(benchmark::State& state, bool x11) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+// A real scene from the build list, booted on a fresh data folder (a first launch: the home
+// scene shows its privacy panel), played for two seconds (intros settle, pictures are
+// rasterised), then stepped and drawn frame by frame while it keeps playing on its own.
+void BM_RealScene(benchmark::State& state, bool x11) {
+  if (!startVideo(state, x11)) return;
+  SDL_Window* window = openWindow();
+  const std::string folder = [] {
+    char name[] = "/tmp/hw-render-bench-XXXXXX";
+    return std::string(mkdtemp(name) ? name : "/tmp");
+  }();
+  {
+    hw::EngineConfig config;
+    config.contentDir = HW_SOURCE_DIR;
+    config.dataDir = folder + "/data";
+    config.testDevice = true;
+    hw::Runtime runtime(config);
+    hw::World& world = runtime.world();
+    auto* render = world.system<hw::RenderSystem>();
+    render->setBackend(
+        hw::SdlBackend::forWindow(window, hw::Content(HW_SOURCE_DIR), false, /*vsync=*/false));
+    render->setDrawEachFrame(false);
+    const int scene = static_cast<int>(state.range(0));
+    if (!runtime.boot(scene)) {
+      state.SkipWithError("the build list does not load");
+    } else {
+      for (int i = 0; i < 120; ++i) {
+        runtime.frame();
+        render->draw(world);
+      }
+      if (world.sceneIndex() != scene) state.SkipWithError("the scene did not load");
+      state.SetLabel(world.sceneName());
+      for (auto _ : state) {
+        SDL_PumpEvents();
+        runtime.frame();
+        render->draw(world);
+      }
+    }
+  }
+  std::filesystem::remove_all(folder);
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// Home and the three room levels.
+void realScenes(benchmark::internal::Benchmark* b) {
+  for (int scene : {0, 7, 8, 9}) b->Arg(scene);
+  b->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK_CAPTURE(BM_RealScene, x11, true)->Apply(realScenes);
+BENCHMARK_CAPTURE(BM_RealScene, dummy, false)->Apply(realScenes);
 BENCHMARK_CAPTURE(BM_BusyRoom_Hearthwood, x11, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BusyRoom_BareSdl2, x11, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BusyRoom_Hearthwood, dummy, false)->Unit(benchmark::kMillisecond);

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Runs the window benchmarks under a virtual X display and prints their figures beside the
-# bare SDL2 runs and the targets: start-up to the first frame, the busy-room frame, peak
-# memory. Usage: bench/run_window_benchmarks.sh [BUILD_DIR]   (default build/release)
+# bare SDL2 runs and the targets: start-up to the first frame (first and repeat launch), quit,
+# the headless whole process, the busy-room frame, peak memory.
+# Usage: bench/run_window_benchmarks.sh [BUILD_DIR]   (default build/release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/release}
 if [ ! -x "$build/bench/window_bench" ]; then
   cmake --preset release >/dev/null
-  cmake --build --preset release -j8 --target hearthwood window_bench render_bench bare_sdl_window
+  cmake --build --preset release -j6 --target hearthwood window_bench render_bench bare_sdl_window
   build=build/release
 fi
 out=$(mktemp -d)
@@ -30,21 +31,32 @@ awk -F, '
     if (name !~ /_median$/ && $(col["error_occurred"]) != "true") next
     sub(/\/(iterations|manual_time|repeats).*/, "", name); sub(/_median$/, "", name)
     ms[name] = $(col["real_time"]); mib[name] = ("peak_MiB" in col) ? $(col["peak_MiB"]) : ""
+    quit[name] = ("quit_ms" in col) ? $(col["quit_ms"]) : ""
     err[name] = $(col["error_message"])
   }
   function show(label, game, bare, target, unit,   g, b) {
     if (err[game] != "" || !(game in ms)) { printf "%-44s %s\n", label, "skipped: " err[game]; return }
-    g = (unit == "MiB") ? mib[game] : ms[game]; b = (unit == "MiB") ? mib[bare] : ms[bare]
+    g = (unit == "MiB") ? mib[game] : (unit == "quit") ? quit[game] : ms[game]
+    b = (unit == "MiB") ? mib[bare] : (unit == "quit") ? quit[bare] : ms[bare]
+    if (unit == "quit") unit = "ms"
     printf "%-44s %8.2f %s   bare SDL2 %8.2f %s   ratio %5.2f   target %s\n", label, g, unit, b, unit, g / b, target
   }
   END {
-    show("first frame, headless (dummy video)", "first_frame/dummy/hearthwood", "first_frame/dummy/bare_sdl2", "<= 3x bare (bare: 18 ms)", "ms")
-    show("  the same, without the raster cache", "first_frame/dummy/hearthwood_no_raster_cache", "first_frame/dummy/bare_sdl2", "(no target)", "ms")
-    show("first frame, windowed under Xvfb", "first_frame/x11/hearthwood", "first_frame/x11/bare_sdl2", "<= 2x bare (bare: 56 ms)", "ms")
-    show("  the same, probing for a sound card", "first_frame/x11/hearthwood_probing_audio", "first_frame/x11/bare_sdl2", "(no target)", "ms")
+    show("first frame, headless, first launch", "first_frame/dummy/hearthwood_first_launch", "first_frame/dummy/bare_sdl2", "(no target)", "ms")
+    show("first frame, headless, repeat launch", "first_frame/dummy/hearthwood_repeat_launch", "first_frame/dummy/bare_sdl2", "(no target)", "ms")
+    show("first frame, windowed, first launch", "first_frame/x11/hearthwood_first_launch", "first_frame/x11/bare_sdl2", "<= 1.2x bare", "ms")
+    show("first frame, windowed, repeat launch", "first_frame/x11/hearthwood_repeat_launch", "first_frame/x11/bare_sdl2", "<= 1.2x bare", "ms")
+    show("  the same, no sound probe", "first_frame/x11/hearthwood_silent", "first_frame/x11/bare_sdl2", "(no target)", "ms")
+    show("quit after the last frame, windowed", "first_frame/x11/hearthwood_repeat_launch", "first_frame/x11/bare_sdl2", "<= 15 ms", "quit")
+    show("whole process, headless --frames 1", "whole_run/dummy/hearthwood_headless", "whole_run/dummy/bare_sdl2", "<= 1.3x bare", "ms")
     show("headless --screenshot run (PNG written)", "headless_screenshot/hearthwood", "headless_screenshot/bare_sdl2", "(no target)", "ms")
-    show("busy room frame, 1280x720 under Xvfb", "BM_BusyRoom_Hearthwood/x11", "BM_BusyRoom_BareSdl2/x11", "<= 3.5 ms", "ms")
+    show("home scene frame, 1280x720 under Xvfb", "BM_RealScene/x11/0", "BM_BusyRoom_BareSdl2/x11", "<= 3.5 ms", "ms")
+    show("bedroom frame, 1280x720 under Xvfb", "BM_RealScene/x11/7", "BM_BusyRoom_BareSdl2/x11", "<= 3.5 ms", "ms")
+    show("kitchen frame, 1280x720 under Xvfb", "BM_RealScene/x11/8", "BM_BusyRoom_BareSdl2/x11", "<= 3.5 ms", "ms")
+    show("living room frame, 1280x720 under Xvfb", "BM_RealScene/x11/9", "BM_BusyRoom_BareSdl2/x11", "<= 3.5 ms", "ms")
+    show("busy room frame, 1280x720 under Xvfb", "BM_BusyRoom_Hearthwood/x11", "BM_BusyRoom_BareSdl2/x11", "(no target)", "ms")
     show("busy room frame, dummy video", "BM_BusyRoom_Hearthwood/dummy", "BM_BusyRoom_BareSdl2/dummy", "(no target)", "ms")
-    show("peak memory, windowed home scene", "peak_memory/x11/hearthwood", "peak_memory/x11/bare_sdl2", "<= 40 MiB (bare: 13 MiB)", "MiB")
+    show("peak memory, windowed, first launch", "peak_memory/x11/hearthwood_first_launch", "peak_memory/x11/bare_sdl2", "<= 36 MiB", "MiB")
+    show("peak memory, windowed, repeat launch", "peak_memory/x11/hearthwood_repeat_launch", "peak_memory/x11/bare_sdl2", "(no target)", "MiB")
   }
 ' "$out/window.csv" "$out/render.csv"

@@ -5,10 +5,11 @@
 //   tweeny Debian's tweeny, one tweeny::tween<float> per value
 //   floor  a struct-of-arrays loop doing only the arithmetic
 // The last line reads "tween step ns: ours X tweeny Y floor F ratio Z": nanoseconds per
-// tween-step averaged over the 10k and 100k runs, and Z = X / Y.
+// tween-step averaged over the 10k and 100k runs, Z = X / Y, and "floor ratio" X / F.
 #include <benchmark/benchmark.h>
 #include <tweeny/tweeny.h>
 
+#include <algorithm>
 #include <cstdint>  // tweeny's headers use the fixed-width types without including this
 #include <cstdio>
 #include <map>
@@ -76,17 +77,23 @@ void BM_Tweeny(benchmark::State& state) {
   perTween(state, n);
 }
 
+// The arrays as restrict pointers and the clamp as std::min, so the compiler vectorises the
+// loop: this is the fastest a plain loop does the same arithmetic.
+void floorStep(std::size_t n, float* __restrict elapsed, const float* __restrict inv,
+               const float* __restrict from, const float* __restrict to, float* __restrict out) {
+  for (std::size_t i = 0; i < n; ++i) {
+    elapsed[i] += kDt;
+    const float t = std::min(elapsed[i] * inv[i], 1.f);
+    const float e = 1 - (1 - t) * (1 - t);
+    out[i] = from[i] + (to[i] - from[i]) * e;
+  }
+}
+
 void BM_Floor(benchmark::State& state) {
   const auto n = static_cast<std::size_t>(state.range(0));
   std::vector<float> elapsed(n, 0.f), inv(n, 1 / kSeconds), from(n, 0.f), to(n, 1.f), out(n);
   for (auto _ : state) {
-    for (std::size_t i = 0; i < n; ++i) {
-      elapsed[i] += kDt;
-      float t = elapsed[i] * inv[i];
-      t = t < 1 ? t : 1;
-      float e = 1 - (1 - t) * (1 - t);
-      out[i] = from[i] + (to[i] - from[i]) * e;
-    }
+    floorStep(n, elapsed.data(), inv.data(), from.data(), to.data(), out.data());
     benchmark::ClobberMemory();
   }
   benchmark::DoNotOptimize(out.data());
@@ -127,7 +134,7 @@ int main(int argc, char** argv) {
   double ours = mean(summary, "BM_Ours/10000/0", "BM_Ours/100000/0");
   double tweeny = mean(summary, "BM_Tweeny/10000", "BM_Tweeny/100000");
   double floor = mean(summary, "BM_Floor/10000", "BM_Floor/100000");
-  std::printf("tween step ns: ours %.2f tweeny %.2f floor %.2f ratio %.2f\n", ours, tweeny, floor,
-              tweeny > 0 ? ours / tweeny : 0.0);
+  std::printf("tween step ns: ours %.2f tweeny %.2f floor %.2f ratio %.2f floor ratio %.2f\n", ours,
+              tweeny, floor, tweeny > 0 ? ours / tweeny : 0.0, floor > 0 ? ours / floor : 0.0);
   benchmark::Shutdown();
 }

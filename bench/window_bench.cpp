@@ -1,13 +1,17 @@
 // Whole-process runs of the executable beside a bare SDL2 program doing the least the same
-// job needs (bench/peers/bare_sdl_window.cpp), in the same run:
+// job needs (bench/peers/bare_sdl_window.cpp), in the same run, each as a user starts it:
 //   first_frame/*          process start to the first presented frame of the home scene
-//                          (the line "first frame presented", HW_MARK_FIRST_FRAME=1); the
-//                          first run fills the raster cache, the others read it, and one
-//                          scenario runs without it
+//                          (the line "first frame presented", HW_MARK_FIRST_FRAME=1), on a
+//                          first launch (fresh data folder and raster cache) and a repeat one;
+//                          quit_ms is the time from that frame (the last: --frames 1) to exit
+//   whole_run/*            process start to exit of a one-frame headless run
 //   headless_screenshot/*  process start to exit of a one-frame run that writes a PNG
-//   peak_memory/*          peak resident memory of the windowed home scene over two seconds
-// "dummy" runs use SDL's dummy video driver (no display); "x11" runs need one (xvfb-run -a,
-// see bench/run_window_benchmarks.sh) and are skipped without it.
+//   peak_memory/*          peak resident memory of the windowed home scene over two seconds,
+//                          first launch (privacy panel, nothing cached) and repeat launch
+// The game always gets a temporary --data-dir and opens sound as for a player (without a sound
+// card: ALSA probed, then the dummy driver); "silent" skips the probe. "dummy" runs use SDL's
+// dummy video driver (no display); "x11" runs need one (xvfb-run -a, see
+// bench/run_window_benchmarks.sh) and are skipped without it.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -15,10 +19,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -91,61 +97,92 @@ Run spawnAndWait(const std::vector<std::string>& argv, const std::vector<std::st
 
 enum class Measure { FirstFrame, Exit };
 
+// Where the game keeps its store and raster cache: a fresh folder for every run (a first
+// launch: privacy panel, nothing cached), or one folder kept for the benchmark and filled by
+// an untimed run first (a repeat launch). Never the user's own folders.
+enum class Folder { None, Fresh, Kept };
+
 struct Scenario {
   const char* name;
   bool needsDisplay;
   Measure measure;
+  Folder folder;
   std::vector<std::string> argv;
   std::vector<std::string> env;
 };
 
 const std::string kPng = "/tmp/hw-window-bench-" + std::to_string(getpid()) + ".png";
-// The game's store and raster cache for these runs, never the user's own folders.
-const std::string kData = "/tmp/hw-window-bench-data-" + std::to_string(getpid());
 
 std::vector<Scenario> scenarios() {
   const std::string game = HW_BINARY, bare = HW_BARE_WINDOW;
-  // The game runs silent (the bare peer opens no audio): on a machine without a sound card
-  // SDL first probes ALSA, which is timed on its own in first_frame/x11/hearthwood_probing_audio.
-  const std::string dummy = "SDL_VIDEODRIVER=dummy", mark = "HW_MARK_FIRST_FRAME=1",
-                    silent = "SDL_AUDIODRIVER=dummy";
+  // The game opens sound as it does for a player: on a machine without a sound card SDL probes
+  // ALSA and the game falls back to the dummy driver. The bare peer opens no audio.
+  const std::string dummy = "SDL_VIDEODRIVER=dummy", mark = "HW_MARK_FIRST_FRAME=1";
   using M = Measure;
+  using F = Folder;
+  const std::vector<std::string> oneFrame{game, "--frames", "1"};
   return {
-      {"first_frame/dummy/bare_sdl2", false, M::FirstFrame, {bare}, {dummy}},
-      {"first_frame/dummy/hearthwood",
+      {"first_frame/dummy/bare_sdl2", false, M::FirstFrame, F::None, {bare}, {dummy}},
+      {"first_frame/dummy/hearthwood_first_launch",
        false,
        M::FirstFrame,
-       {game, "--frames", "1", "--data-dir", kData},
-       {dummy, mark, silent}},
-      {"first_frame/dummy/hearthwood_no_raster_cache",
+       F::Fresh,
+       oneFrame,
+       {dummy, mark}},
+      {"first_frame/dummy/hearthwood_repeat_launch",
        false,
        M::FirstFrame,
-       {game, "--frames", "1", "--data-dir", kData},
-       {dummy, mark, silent, "HW_RASTER_CACHE=off"}},
-      {"first_frame/x11/bare_sdl2", true, M::FirstFrame, {bare}, {}},
-      {"first_frame/x11/hearthwood",
+       F::Kept,
+       oneFrame,
+       {dummy, mark}},
+      {"first_frame/x11/bare_sdl2", true, M::FirstFrame, F::None, {bare}, {}},
+      {"first_frame/x11/hearthwood_first_launch", true, M::FirstFrame, F::Fresh, oneFrame, {mark}},
+      {"first_frame/x11/hearthwood_repeat_launch", true, M::FirstFrame, F::Kept, oneFrame, {mark}},
+      {"first_frame/x11/hearthwood_silent",
        true,
        M::FirstFrame,
-       {game, "--frames", "1", "--data-dir", kData},
-       {mark, silent}},
-      {"first_frame/x11/hearthwood_probing_audio",
-       true,
-       M::FirstFrame,
-       {game, "--frames", "1", "--data-dir", kData},
-       {mark}},
-      {"headless_screenshot/bare_sdl2", false, M::Exit, {bare, "--png", kPng}, {dummy}},
+       F::Kept,
+       oneFrame,
+       {mark, "SDL_AUDIODRIVER=dummy"}},
+      {"whole_run/dummy/bare_sdl2", false, M::Exit, F::None, {bare}, {dummy}},
+      {"whole_run/dummy/hearthwood_headless",
+       false,
+       M::Exit,
+       F::Kept,
+       {game, "--headless", "--frames", "1"},
+       {dummy}},
+      {"headless_screenshot/bare_sdl2", false, M::Exit, F::None, {bare, "--png", kPng}, {dummy}},
       {"headless_screenshot/hearthwood",
        false,
        M::Exit,
-       {game, "--headless", "--frames", "1", "--screenshot", kPng, "--data-dir", kData},
+       F::Kept,
+       {game, "--headless", "--frames", "1", "--screenshot", kPng},
        {dummy}},
-      {"peak_memory/x11/bare_sdl2", true, M::Exit, {bare, "--seconds", "2"}, {}},
-      {"peak_memory/x11/hearthwood",
+      {"peak_memory/x11/bare_sdl2", true, M::Exit, F::None, {bare, "--seconds", "2"}, {}},
+      {"peak_memory/x11/hearthwood_first_launch",
        true,
        M::Exit,
-       {game, "--seconds", "2", "--data-dir", kData},
-       {silent}},
+       F::Fresh,
+       {game, "--seconds", "2"},
+       {}},
+      {"peak_memory/x11/hearthwood_repeat_launch",
+       true,
+       M::Exit,
+       F::Kept,
+       {game, "--seconds", "2"},
+       {}},
   };
+}
+
+std::string makeFolder() {
+  char name[] = "/tmp/hw-window-bench-XXXXXX";
+  return mkdtemp(name) ? name : "";
+}
+
+// The game's arguments with its store in `folder` (the raster cache goes beside it).
+std::vector<std::string> inFolder(std::vector<std::string> argv, const std::string& folder) {
+  argv.insert(argv.begin() + 1, {"--data-dir", folder + "/data"});
+  return argv;
 }
 
 void BM_Process(benchmark::State& state, const Scenario& s) {
@@ -153,21 +190,37 @@ void BM_Process(benchmark::State& state, const Scenario& s) {
     state.SkipWithError("needs a display: run under xvfb-run -a");
     return;
   }
+  std::string kept;
+  if (s.folder == Folder::Kept) {
+    kept = makeFolder();
+    spawnAndWait(inFolder(s.argv, kept), s.env);  // the first launch fills it
+  }
   double peak = 0;
+  std::vector<double> quits;
   for (auto _ : state) {
-    Run run = spawnAndWait(s.argv, s.env);
+    std::string fresh = s.folder == Folder::Fresh ? makeFolder() : "";
+    const std::string& folder = s.folder == Folder::Fresh ? fresh : kept;
+    Run run = spawnAndWait(s.folder == Folder::None ? s.argv : inFolder(s.argv, folder), s.env);
+    if (!fresh.empty()) std::filesystem::remove_all(fresh);
     if (!WIFEXITED(run.status) || WEXITSTATUS(run.status) != 0) {
       state.SkipWithError(("the run failed: " + s.argv[0]).c_str());
-      return;
+      break;
     }
     if (s.measure == Measure::FirstFrame && run.toMarker < 0) {
       state.SkipWithError("no first-frame line");
-      return;
+      break;
     }
     state.SetIterationTime(s.measure == Measure::FirstFrame ? run.toMarker : run.toExit);
     peak = std::max(peak, run.peakMiB);
+    if (run.toMarker >= 0) quits.push_back((run.toExit - run.toMarker) * 1000);
   }
+  if (!kept.empty()) std::filesystem::remove_all(kept);
   state.counters["peak_MiB"] = peak;
+  // From the first (and, with --frames 1, last) presented frame to the end of the process.
+  if (!quits.empty()) {
+    std::sort(quits.begin(), quits.end());
+    state.counters["quit_ms"] = quits[quits.size() / 2];
+  }
 }
 
 const bool registered = [] {
@@ -177,7 +230,7 @@ const bool registered = [] {
     benchmark::RegisterBenchmark(s.name, BM_Process, s)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(memory ? 1 : 15);
+        ->Iterations(memory ? 3 : 15);
   }
   return true;
 }();

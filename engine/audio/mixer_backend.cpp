@@ -19,6 +19,7 @@ namespace hw {
 namespace {
 
 constexpr int kChannels = 32;
+bool leaveOpen = false;  // see MixerBackend::leaveDeviceOpenAtExit
 
 bool openDevice() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
@@ -90,8 +91,13 @@ MixerBackend::MixerBackend() {
 MixerBackend::~MixerBackend() {
   Mix_HaltChannel(-1);
   for (auto& [clip, chunk] : chunks_) Mix_FreeChunk(chunk);
+  if (leaveOpen) return;  // every channel is halted: the device plays silence until the end
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void MixerBackend::leaveDeviceOpenAtExit() {
+  leaveOpen = true;
 }
 
 std::string MixerBackend::driver() const {

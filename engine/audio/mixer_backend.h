@@ -19,6 +19,10 @@ class MixerBackend : public AudioBackend {
   // Opens the audio device (or the dummy driver); null, having logged why, if neither opens.
   static std::unique_ptr<MixerBackend> open();
   ~MixerBackend() override;
+  // The process ends once the backends in use now are gone: they leave the device open for
+  // the system to close. Closing it waits for SDL's audio thread to finish the buffer it is
+  // playing, ~46 ms after the last frame on the dummy driver.
+  static void leaveDeviceOpenAtExit();
 
   std::string name() const override;
   // The device's own rate and channels, so a clip becomes a chunk without a copy.
