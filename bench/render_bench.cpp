@@ -54,19 +54,46 @@ SDL_Window* openWindow() {
                           0);
 }
 
+// A temporary folder, removed when it goes.
+struct TempFolder {
+  std::string path = [] {
+    char name[] = "/tmp/hw-render-bench-XXXXXX";
+    return std::string(mkdtemp(name) ? name : "");
+  }();
+  ~TempFolder() {
+    if (!path.empty()) std::filesystem::remove_all(path);
+  }
+};
+
+hw::EngineConfig configIn(const std::string& folder) {
+  hw::EngineConfig config;
+  config.contentDir = HW_SOURCE_DIR;
+  config.dataDir = folder + "/data";  // never the user's own
+  config.testDevice = true;
+  return config;
+}
+
+// The game's runtime drawing into the window (frames are drawn when the benchmark says).
+struct DrawnRuntime {
+  explicit DrawnRuntime(SDL_Window* window) : runtime(configIn(folder.path)) {
+    render = runtime.world().system<hw::RenderSystem>();
+    render->setBackend(
+        hw::SdlBackend::forWindow(window, hw::Content(HW_SOURCE_DIR), false, /*vsync=*/false));
+    render->setDrawEachFrame(false);
+  }
+  TempFolder folder;  // outlives the runtime
+  hw::Runtime runtime;
+  hw::RenderSystem* render = nullptr;
+};
+
 void BM_BusyRoom_Hearthwood(benchmark::State& state, bool x11) {
   if (!startVideo(state, x11)) return;
   SDL_Window* window = openWindow();
   {
-    hw::EngineConfig config;
-    config.contentDir = HW_SOURCE_DIR;
-    config.testDevice = true;
-    hw::Runtime runtime(config);
+    DrawnRuntime drawn(window);
+    hw::Runtime& runtime = drawn.runtime;
     hw::World& world = runtime.world();
-    auto* render = world.system<hw::RenderSystem>();
-    render->setBackend(
-        hw::SdlBackend::forWindow(window, hw::Content(HW_SOURCE_DIR), false, /*vsync=*/false));
-    render->setDrawEachFrame(false);
+    hw::RenderSystem* render = drawn.render;
     hw::Object* room = world.createObject("Room");
     for (int i = 0; i < kObjects; ++i) {
       hw::Object* o = world.createObject("Item" + std::to_string(i), room);
@@ -136,21 +163,11 @@ void BM_BusyRoom_BareSdl2(benchmark::State& state, bool x11) {
 void BM_RealScene(benchmark::State& state, bool x11) {
   if (!startVideo(state, x11)) return;
   SDL_Window* window = openWindow();
-  const std::string folder = [] {
-    char name[] = "/tmp/hw-render-bench-XXXXXX";
-    return std::string(mkdtemp(name) ? name : "/tmp");
-  }();
   {
-    hw::EngineConfig config;
-    config.contentDir = HW_SOURCE_DIR;
-    config.dataDir = folder + "/data";
-    config.testDevice = true;
-    hw::Runtime runtime(config);
+    DrawnRuntime drawn(window);
+    hw::Runtime& runtime = drawn.runtime;
     hw::World& world = runtime.world();
-    auto* render = world.system<hw::RenderSystem>();
-    render->setBackend(
-        hw::SdlBackend::forWindow(window, hw::Content(HW_SOURCE_DIR), false, /*vsync=*/false));
-    render->setDrawEachFrame(false);
+    hw::RenderSystem* render = drawn.render;
     const int scene = static_cast<int>(state.range(0));
     if (!runtime.boot(scene)) {
       state.SkipWithError("the build list does not load");
@@ -168,7 +185,6 @@ void BM_RealScene(benchmark::State& state, bool x11) {
       }
     }
   }
-  std::filesystem::remove_all(folder);
   SDL_DestroyWindow(window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
