@@ -162,6 +162,7 @@ void InputSystem::press() {
   }
   // A press on a button that cannot be clicked now does nothing, even at its release.
   pressed_ = target.button && target.button->isClickable() ? target.button : nullptr;
+  if (target.button && !pressed_) refused_ = target.button;
   if (Button* b = pressed_.get()) b->setShownPressed(true);
   captured_ = target.collider;
   if (Object* o = captured_.get()) tell(*o, [](Component& c) { c.onTouchDown(); });
@@ -213,6 +214,7 @@ void InputSystem::drag() {
 
 void InputSystem::preUpdate(World&) {
   backDown_ = false;
+  refused_ = nullptr;
   bool pressedOrReleased = false;
   bool moved = false;  // since the last drag step
   // Events queued by a callback below wait for the next frame.
@@ -264,6 +266,7 @@ void InputSystem::preUpdate(World&) {
 
 void InputSystem::sceneUnloaded(World&) {
   if (Button* b = pressed_.get()) b->setShownPressed(false);
+  refused_ = nullptr;
   captured_ = nullptr;
   pressed_ = nullptr;
 }

@@ -79,6 +79,9 @@ class InputSystem : public System {
   Object* touchedObject() const { return captured_.get(); }
   // The button the pointer went down on and is still held over; null when none.
   Button* pressedButton() const { return pressed_.get(); }
+  // A button pressed in this frame's input that could not be clicked (not interactable): a
+  // locked thing a child tried too early. Null when none.
+  Button* refusedButton() const { return refused_.get(); }
 
   // What the game does around every click a finger makes: `before` runs just before the
   // button's calls, `after` just after (the game's click sound for buttons whose calls play
@@ -130,6 +133,7 @@ class InputSystem : public System {
   bool backDown_ = false;
   Handle<Object> captured_;
   Handle<Button> pressed_;
+  Handle<Button> refused_;
   ClickFeedback clickFeedback_;
 };
 

@@ -3,12 +3,14 @@
 #include "game/game_module.h"
 #include "game/interaction/drag.h"
 #include "game/interaction/kitchen_drag.h"
+#include "game/interaction/not_yet.h"
 
 namespace hw {
 
 void registerInteractionComponents(Registry& r) {
   registerDrag(r);
   registerKitchenDrag(r);
+  registerNotYet(r);
 }
 
 }  // namespace hw
