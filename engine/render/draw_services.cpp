@@ -222,7 +222,9 @@ void drawRateDialog(const RatePrompt& prompt, const ScreenSize& screen, RenderBa
                            b.rect.height() * 0.1f, b.face, b.lip, pal::outline, 6);
     });
     Rect face{{b.rect.min.x, b.rect.min.y + b.rect.height() * 0.1f}, b.rect.max};
-    p.text(b.label, inset(face, 8), b.rect.height() * 0.4f, {1, 1, 1, 1}, true);
+    // As big as the button's height allows, but small enough for two words on one line.
+    const float size = std::min(b.rect.height() * 0.4f, b.rect.width() * 0.15f);
+    p.text(b.label, inset(face, 8), size, {1, 1, 1, 1}, true);
   }
 }
 

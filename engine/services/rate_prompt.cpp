@@ -89,12 +89,13 @@ void RatePrompt::choose(RateChoice choice) {
 RatePromptLayout ratePromptLayout(Vec2 screenSize) {
   RatePromptLayout l;
   l.dim = Rect::centred({0, 0}, screenSize);
-  l.panel = Rect::centred({0, 0}, {1000, 600});
-  l.title = Rect::centred({0, 200}, {900, 90});
-  l.message = Rect::centred({0, 70}, {900, 130});
-  l.rate = Rect::centred({0, -80}, {560, 110});
-  l.later = Rect::centred({-150, -215}, {270, 90});
-  l.decline = Rect::centred({150, -215}, {270, 90});
+  // Every button at least kMinTouchSize high and wide: a child's finger may find it first.
+  l.panel = Rect::centred({0, 0}, {1040, 800});
+  l.title = Rect::centred({0, 300}, {900, 90});
+  l.message = Rect::centred({0, 165}, {900, 130});
+  l.rate = Rect::centred({0, -10}, {600, 170});
+  l.later = Rect::centred({-175, -215}, {320, 160});
+  l.decline = Rect::centred({175, -215}, {320, 160});
   return l;
 }
 

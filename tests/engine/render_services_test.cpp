@@ -99,8 +99,8 @@ TEST_F(ServicesOnScreen, TheRateDialogDimsTheGameAndShowsItsPanelStarsAndButtons
   p = frame();
   EXPECT_TRUE(near(p.colorAt(20, 20), scaled(kSky, 0.55f))) << "the game dimmed";
   EXPECT_TRUE(near(p.colorAt(327, 280), rgb(0xfff4e0))) << "the cream panel";
-  EXPECT_TRUE(near(p.colorAt(640, 147), rgb(0xffd45e))) << "the middle star";
-  EXPECT_TRUE(near(p.colorAt(493, 400), rgb(0x5fb85a))) << "the green Rate now button";
+  EXPECT_TRUE(near(p.colorAt(640, 80), rgb(0xffd45e))) << "the middle star";
+  EXPECT_TRUE(near(p.colorAt(493, 350), rgb(0x5fb85a))) << "the green Rate now button";
   prompt->choose(RateChoice::Later);
   p = frame();
   EXPECT_TRUE(near(p.colorAt(20, 20), kSky)) << "answered: gone";

@@ -8,6 +8,7 @@
 #include "engine/device/device.h"
 #include "engine/device/file_store.h"
 #include "engine/engine_config.h"
+#include "engine/input/input_system.h"
 #include "engine/modules.h"
 #include "engine/services/rate_prompt.h"
 #include "support/log_capture.h"
@@ -186,6 +187,10 @@ TEST_F(RatePromptTest, DialogButtonsTakeTapsAndTheDialogTakesAllTaps) {
     bool stillShowing;
     std::size_t urls;
   };
+  for (const Rect& button : {l.rate, l.later, l.decline}) {
+    EXPECT_GE(button.width(), kMinTouchSize) << "a child's finger";
+    EXPECT_GE(button.height(), kMinTouchSize) << "a child's finger";
+  }
   const Case cases[] = {{l.later, false, 0}, {l.panel, true, 0}, {l.rate, false, 1}};
   for (const Case& c : cases) {
     RatePrompt p(
