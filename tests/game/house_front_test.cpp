@@ -99,6 +99,8 @@ TEST(HouseFront, EachStepTakesItsCountOfPiecesThenHandsOverToTheNextButton) {
       EXPECT_FALSE(target.getComponent<BoxCollider2D>()->enabled());
       EXPECT_TRUE(house.playing("Touch"));
       EXPECT_TRUE(house.world().find("Poof")->getComponent<ParticleSystem>()->isPlaying());
+      EXPECT_LT(distance(house.world().find("Poof")->position().xy(), target.position().xy()), 60)
+          << "the puff goes off where the piece landed";
       house.waitForColourTween();
       EXPECT_EQ(target.getComponent<Image>()->color(), kOpaqueWhite);
       if (i + 1 < step.needs) {
@@ -114,6 +116,9 @@ TEST(HouseFront, EachStepTakesItsCountOfPiecesThenHandsOverToTheNextButton) {
     TweenRunner* hint = house.stepButton(k).getComponent<TweenRunner>();
     ASSERT_NE(hint, nullptr);
     EXPECT_FALSE(hint->enabled()) << "its pulse stops";
+    EXPECT_EQ(house.stepButton(k).localScale(),
+              house.stepButton(k).getComponent<ScaleTweenHelper>()->restScale())
+        << "back at its resting size, not frozen mid-pulse like the current step";
     if (k < 5) {
       EXPECT_EQ(house.usableButtons(), std::set<int>{k + 1});
       EXPECT_TRUE(house.stepButton(k + 1).getComponent<ScaleTweenHelper>()->enabled());
