@@ -189,12 +189,14 @@ void InputSystem::release() {
 
 void InputSystem::backKeyPressed() {
   // What is drawn on top hears the back key first, and it goes no further: the parental
-  // gate closes, then the rate dialog answers "Later"; only then does the game see it.
+  // gate closes, then a full-screen ad closes, then the rate dialog answers "Later"; only
+  // then does the game see it.
   if (auto* device = world_.system<Device>())
     if (LinkGate* gate = device->linkGate(); gate && gate->isOpen()) {
       gate->dismiss();
       return;
     }
+  if (auto* ads = world_.system<ads::AdsSdk>(); ads && ads->backKey()) return;
   if (auto* prompt = world_.system<RatePrompt>(); prompt && prompt->isShowing()) {
     prompt->choose(RateChoice::Later);
     return;

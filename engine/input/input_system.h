@@ -5,9 +5,9 @@
 // primary touch (the first finger down while no other is). With multi-touch off, other
 // fingers are ignored; with it on they are only counted (touchCount) — nothing else uses them.
 //
-// The back key goes first to the open parental gate (Device::linkGate, which closes) and
-// then to the open rate dialog ("Later"); only when neither is open does the game see it
-// (backKeyDown).
+// The back key goes first to the open parental gate (Device::linkGate, which closes), then to
+// a shown full-screen ad (AdsSdk::backKey, which closes it), then to the open rate dialog
+// ("Later"); only when none of them is up does the game see it (backKeyDown).
 //
 // Delivery, where the pointer goes down:
 //   - a canvas sorted over the overlays (Canvas::kOverOverlays: the parental gate) is above

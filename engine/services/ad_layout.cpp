@@ -46,7 +46,8 @@ FullScreenLayout fullScreenLayout(Vec2 screenSize) {
   const float halfW = screenSize.x / 2, halfH = screenSize.y / 2;
   FullScreenLayout l;
   l.screen = Rect::centred({0, 0}, screenSize);
-  l.closeButton = Rect::centred({halfW - 80, halfH - 80}, {110, 110});
+  // As big as any touch area of the game: a child who opens an ad can always close it.
+  l.closeButton = Rect::centred({halfW - 100, halfH - 100}, {160, 160});
   l.testLabel = Rect::centred({-halfW + 220, halfH - 70}, {380, 80});
   l.icon = Rect::centred({0, 210}, {260, 260});
   l.headline = Rect::centred({0, 20}, {1200, 90});

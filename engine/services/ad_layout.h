@@ -17,7 +17,7 @@ inline constexpr float kUnitsPerDp = 2.25f;
 // 90 dp high for screens up to 400, up to 720 and above 720 dp high.
 Rect bannerRect(AdSize size, AdPosition position, Vec2 screenSize);
 
-// A full-screen test ad: the whole screen, a close box at the top right, the ad's icon,
+// A full-screen test ad: the whole screen, a close box (160 units) at the top right, the ad's icon,
 // headline, body and advertiser in the middle, a call-to-action button below, and a
 // "Test Ad" label at the top left (where a rewarded ad also shows its countdown).
 struct FullScreenLayout {

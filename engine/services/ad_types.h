@@ -17,16 +17,44 @@ inline constexpr AdFormat kAllFormats[] = {AdFormat::Banner,   AdFormat::Interst
 // "banner", "interstitial", "rewarded", "rewardedInterstitial", "native", "appOpen".
 const char* toString(AdFormat format);
 
-// What an app asks for with a load: targeting keywords and network extras.
+// Who an app's ads are for. An app for children must mark both the SDK's configuration
+// (AdsSdk::setRequestConfiguration) and every request, or the network may serve it ads made
+// for adults; the simulated network refuses a load that is not marked.
+enum class TagForChildDirectedTreatment { Unspecified, False, True };
+enum class TagForUnderAgeOfConsent { Unspecified, False, True };
+enum class MaxAdContentRating { Unspecified, G, PG, T, MA };  // G: suitable for all audiences
+
+struct RequestConfiguration {
+  TagForChildDirectedTreatment tagForChildDirectedTreatment =
+      TagForChildDirectedTreatment::Unspecified;
+  TagForUnderAgeOfConsent tagForUnderAgeOfConsent = TagForUnderAgeOfConsent::Unspecified;
+  MaxAdContentRating maxAdContentRating = MaxAdContentRating::Unspecified;
+
+  // Directed to children, under the age of consent, the lowest content rating.
+  static RequestConfiguration forChildren() {
+    return {TagForChildDirectedTreatment::True, TagForUnderAgeOfConsent::True,
+            MaxAdContentRating::G};
+  }
+  bool isForChildren() const { return *this == forChildren(); }
+  friend bool operator==(const RequestConfiguration&, const RequestConfiguration&) = default;
+};
+
+// What an app asks for with a load: targeting keywords, network extras, who the ad is for
+// and whether it may be personalised.
 struct AdRequest {
   std::vector<std::string> keywords;
   std::map<std::string, std::string> extras;
+  RequestConfiguration audience;
+  bool nonPersonalizedAds = false;
+
+  // Marked for children (audience) and asking for no personalisation.
+  bool isForChildren() const { return audience.isForChildren() && nonPersonalizedAds; }
 
   class Builder;
   friend bool operator==(const AdRequest&, const AdRequest&) = default;
 };
 
-//   AdRequest r = AdRequest::Builder().addKeyword("game").build();
+//   AdRequest r = AdRequest::Builder().forChildren().addKeyword("game").build();
 class AdRequest::Builder {
  public:
   Builder& addKeyword(std::string keyword) {
@@ -35,6 +63,12 @@ class AdRequest::Builder {
   }
   Builder& addExtra(std::string key, std::string value) {
     request_.extras[std::move(key)] = std::move(value);
+    return *this;
+  }
+  // Directed to children, under the age of consent, rated G, not personalised.
+  Builder& forChildren() {
+    request_.audience = RequestConfiguration::forChildren();
+    request_.nonPersonalizedAds = true;
     return *this;
   }
   AdRequest build() const { return request_; }

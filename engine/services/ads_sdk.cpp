@@ -15,7 +15,7 @@ void AdObject::destroy() {
 
 void BannerView::loadAd(const AdRequest& request) {
   if (!sdk_ || state() == AdState::Destroyed) return;
-  sdk_->load(*this, request);
+  sdk_->loadBanner(*this, request);
 }
 
 void BannerView::show() {
@@ -30,21 +30,12 @@ void BannerView::hide() {
   if (sdk_) sdk_->bannerVisibilityChanged(*this);
 }
 
-void InterstitialAd::loadAd(const AdRequest& request) {
+void LoadableFullScreenAd::loadAd(const AdRequest& request) {
   if (!sdk_ || state() == AdState::Destroyed) return;
   sdk_->load(*this, request);
 }
 
-void InterstitialAd::show() {
-  if (sdk_ && state() != AdState::Destroyed) sdk_->show(*this, {});
-}
-
-void RewardedAd::loadAd(const AdRequest& request) {
-  if (!sdk_ || state() == AdState::Destroyed) return;
-  sdk_->load(*this, request);
-}
-
-void RewardedAd::show() {
+void LoadableFullScreenAd::show() {
   if (sdk_ && state() != AdState::Destroyed) sdk_->show(*this, {});
 }
 
@@ -58,7 +49,7 @@ void AppOpenAd::show() {
 
 void AdLoader::loadAd(const AdRequest& request) {
   if (!sdk_ || state() == AdState::Destroyed) return;
-  sdk_->load(*this, request);
+  sdk_->loadNative(*this, request);
 }
 
 bool NativeAd::reg(NativeAsset asset, Object* object) {

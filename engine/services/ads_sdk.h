@@ -4,7 +4,7 @@
 //   sdk->initialize([this](const ads::InitializationStatus&) { onInitialized(); });
 //   interstitial = sdk->createInterstitialAd(unitId);
 //   interstitial->onAdLoaded.add(this, [this] { HandleInterstitialLoaded(); });
-//   interstitial->loadAd(ads::AdRequest::Builder().build());
+//   interstitial->loadAd(ads::AdRequest::Builder().forChildren().build());
 //   if (interstitial->isLoaded()) interstitial->show();
 //
 // Ad objects are shared: the client keeps a shared_ptr; the SDK keeps one too while a load
@@ -57,6 +57,18 @@ class AdObject : public std::enable_shared_from_this<AdObject> {
   // Cancels its pending events and takes it off the screen; later calls do nothing.
   void destroy();
 
+  // ---- Raised by the SDK: each format turns these into its own events (none by default).
+  // `paid` is what a banner earns as it appears on screen.
+  virtual void raiseLoaded(const AdValue& /*paid*/) {}
+  virtual void raiseFailedToLoad(const AdError&) {}
+  // On screen: the opening (or presented) event, an impression and a paid event.
+  virtual void raisePresented(const AdValue& /*paid*/) {}
+  virtual void raiseFailedToShow(const AdError&) {}
+  virtual void raiseEarnedReward(const Reward&) {}
+  virtual void raiseClosed() {}
+  // The user tapped the ad and its page opened.
+  virtual void raiseClicked() {}
+
  protected:
   AdsSdk* sdk_;  // null once the SDK is gone
 
@@ -88,16 +100,26 @@ class BannerView : public AdObject {
   AdEvent<> onAdClosed;   // the user is back in the app
   AdEvent<AdValue> onPaidEvent;
 
+  void raiseLoaded(const AdValue& paid) override {
+    onAdLoaded.emit();
+    if (visible_) onPaidEvent.emit(paid);
+  }
+  void raiseFailedToLoad(const AdError& e) override { onAdFailedToLoad.emit(e); }
+  void raiseClicked() override {
+    onAdOpening.emit();
+    onAdClosed.emit();
+  }
+
  private:
   AdSize size_;
   AdPosition position_;
   bool visible_ = true;
 };
 
-class InterstitialAd : public AdObject {
+// Full-screen formats the client creates and then loads (interstitial, rewarded).
+class LoadableFullScreenAd : public AdObject {
  public:
-  InterstitialAd(AdsSdk* sdk, std::string unitId)
-      : AdObject(sdk, AdFormat::Interstitial, std::move(unitId)) {}
+  using AdObject::AdObject;
   void loadAd(const AdRequest& request);
   bool isLoaded() const { return state() == AdState::Loaded; }
   // Not loaded, already used, or another ad on screen: onAdFailedToShow.
@@ -110,24 +132,32 @@ class InterstitialAd : public AdObject {
   AdEvent<AdError> onAdFailedToShow;
   AdEvent<> onAdDidRecordImpression;
   AdEvent<AdValue> onPaidEvent;
+
+  void raiseLoaded(const AdValue&) override { onAdLoaded.emit(); }
+  void raiseFailedToLoad(const AdError& e) override { onAdFailedToLoad.emit(e); }
+  void raisePresented(const AdValue& paid) override {
+    onAdOpening.emit();
+    onAdDidRecordImpression.emit();
+    onPaidEvent.emit(paid);
+  }
+  void raiseFailedToShow(const AdError& e) override { onAdFailedToShow.emit(e); }
+  void raiseClosed() override { onAdClosed.emit(); }
 };
 
-class RewardedAd : public AdObject {
+class InterstitialAd : public LoadableFullScreenAd {
+ public:
+  InterstitialAd(AdsSdk* sdk, std::string unitId)
+      : LoadableFullScreenAd(sdk, AdFormat::Interstitial, std::move(unitId)) {}
+};
+
+class RewardedAd : public LoadableFullScreenAd {
  public:
   RewardedAd(AdsSdk* sdk, std::string unitId)
-      : AdObject(sdk, AdFormat::Rewarded, std::move(unitId)) {}
-  void loadAd(const AdRequest& request);
-  bool isLoaded() const { return state() == AdState::Loaded; }
-  void show();
+      : LoadableFullScreenAd(sdk, AdFormat::Rewarded, std::move(unitId)) {}
 
-  AdEvent<> onAdLoaded;
-  AdEvent<AdError> onAdFailedToLoad;
-  AdEvent<> onAdOpening;
-  AdEvent<AdError> onAdFailedToShow;
   AdEvent<Reward> onUserEarnedReward;  // before onAdClosed, once the ad has been watched
-  AdEvent<> onAdClosed;
-  AdEvent<> onAdDidRecordImpression;
-  AdEvent<AdValue> onPaidEvent;
+
+  void raiseEarnedReward(const Reward& r) override { onUserEarnedReward.emit(r); }
 };
 
 // Full-screen formats loaded through a callback (AdsSdk::loadRewardedInterstitialAd and
@@ -140,6 +170,16 @@ class FullScreenContentAd : public AdObject {
   AdEvent<> onAdDidDismissFullScreenContent;
   AdEvent<> onAdDidRecordImpression;
   AdEvent<AdValue> onPaidEvent;
+
+  void raisePresented(const AdValue& paid) override {
+    onAdDidPresentFullScreenContent.emit();
+    onAdDidRecordImpression.emit();
+    onPaidEvent.emit(paid);
+  }
+  void raiseFailedToShow(const AdError& e) override {
+    onAdFailedToPresentFullScreenContent.emit(e);
+  }
+  void raiseClosed() override { onAdDidDismissFullScreenContent.emit(); }
 };
 
 class RewardedInterstitialAd : public FullScreenContentAd {
@@ -196,6 +236,8 @@ class NativeAd : public AdObject {
   AdEvent<> onAdDidRecordImpression;
   AdEvent<AdValue> onPaidEvent;
 
+  void raiseClicked() override { onAdClicked.emit(); }
+
  private:
   bool reg(NativeAsset asset, Object* object);
   AdCreative contents_;
@@ -210,6 +252,8 @@ class AdLoader : public AdObject {
 
   AdEvent<std::shared_ptr<NativeAd>> onNativeAdLoaded;
   AdEvent<AdError> onAdFailedToLoad;
+
+  void raiseFailedToLoad(const AdError& e) override { onAdFailedToLoad.emit(e); }
 };
 
 class AdsSdk : public System {
@@ -222,6 +266,11 @@ class AdsSdk : public System {
   // Starts the SDK; `onComplete` is called once it is done (every call gets its own).
   virtual void initialize(InitializationCallback onComplete) = 0;
   virtual void setiOSAppPauseOnBackground(bool pause) = 0;
+  // Who every later request is for (see RequestConfiguration); kept for the run.
+  void setRequestConfiguration(const RequestConfiguration& configuration) {
+    configuration_ = configuration;
+  }
+  const RequestConfiguration& requestConfiguration() const { return configuration_; }
 
   std::shared_ptr<BannerView> createBannerView(std::string unitId, AdSize size,
                                                AdPosition position);
@@ -239,18 +288,23 @@ class AdsSdk : public System {
   virtual bool tap(Vec2 /*screenPoint*/, Vec2 /*screenSize*/) { return false; }
   // A press on a game object that a native ad registered as one of its views.
   virtual bool tapObject(const Object* /*object*/) { return false; }
+  // The device's back key, offered to the SDK before the game: a full-screen ad drawn by the
+  // SDK closes on it (true: taken).
+  virtual bool backKey() { return false; }
 
  protected:
   friend class AdObject;
   friend class BannerView;
-  friend class InterstitialAd;
-  friend class RewardedAd;
+  friend class LoadableFullScreenAd;
   friend class RewardedInterstitialAd;
   friend class AppOpenAd;
   friend class AdLoader;
 
   // The platform's side of the ad objects' calls; results come back as the ads' events.
+  // load: an interstitial or a rewarded ad.
   virtual void load(AdObject& ad, const AdRequest& request) = 0;
+  virtual void loadBanner(BannerView& banner, const AdRequest& request) = 0;
+  virtual void loadNative(AdLoader& loader, const AdRequest& request) = 0;
   // A full-screen ad; `onReward` only for the rewarded interstitial.
   virtual void show(AdObject& ad, RewardCallback onReward) = 0;
   virtual void bannerVisibilityChanged(BannerView& banner) = 0;
@@ -271,6 +325,7 @@ class AdsSdk : public System {
   void forgetExpired();
   std::vector<std::weak_ptr<AdObject>> ads_;
   std::size_t pruneAt_ = 64;
+  RequestConfiguration configuration_;
 };
 
 }  // namespace hw::ads

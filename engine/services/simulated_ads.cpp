@@ -26,6 +26,8 @@ const char* toString(LoadOutcome outcome) {
       return "network error";
     case LoadOutcome::InternalError:
       return "internal error";
+    case LoadOutcome::InvalidRequest:
+      return "invalid request";
   }
   return "fill";
 }
@@ -38,6 +40,9 @@ AdError errorOf(LoadOutcome outcome) {
       return AdError::of(AdErrorCode::NoFill);
     case LoadOutcome::NetworkError:
       return AdError::of(AdErrorCode::NetworkError);
+    case LoadOutcome::InvalidRequest:
+      return {AdErrorCode::InvalidRequest,
+              "Invalid request: an app for children must mark its requests for children."};
     default:
       return AdError::of(AdErrorCode::InternalError);
   }
@@ -92,7 +97,13 @@ SimulatedAdsNetwork::LoadRecord SimulatedAdsNetwork::decide(AdFormat format,
   const FormatSettings& f = settings_.of(format);
   LoadOutcome outcome;
   auto& queue = scripted_[format];
-  if (!reachable()) {
+  if (!requestConfiguration().isForChildren() || !request.isForChildren()) {
+    // Refused before it reaches the network: the scripted outcomes wait for a proper request.
+    log::error(std::string("ads: ") + toString(format) + " request for " + unitId +
+               " refused: the SDK configuration and the request must both be directed to "
+               "children, under the age of consent, rated G and not personalised");
+    outcome = LoadOutcome::InvalidRequest;
+  } else if (!reachable()) {
     outcome = LoadOutcome::NetworkError;
   } else if (!queue.empty()) {
     outcome = queue.front();
@@ -130,48 +141,48 @@ void SimulatedAdsNetwork::initialize(InitializationCallback onComplete) {
            });
 }
 
-void SimulatedAdsNetwork::load(AdObject& ad, const AdRequest& request) {
+void SimulatedAdsNetwork::startLoad(AdObject& ad, const AdRequest& request,
+                                    std::function<void(const LoadRecord&)> complete) {
   if (ad.state() == AdState::Showing) return;  // it is on screen; it cannot reload now
   cancel(&ad);                                 // a new load replaces one under way
   setState(ad, AdState::Loading);
   LoadRecord record = decide(ad.format(), ad.adUnitId(), request);
-  if (auto* banner = dynamic_cast<BannerView*>(&ad)) {
-    bool known = std::any_of(banners_.begin(), banners_.end(),
-                             [&](const auto& w) { return w.lock().get() == banner; });
-    if (!known)
-      banners_.push_back(std::static_pointer_cast<BannerView>(banner->weak_from_this().lock()));
-  }
   schedule(record.completesAt, &ad, ad.weak_from_this().lock(),
-           [this, a = &ad, record] { completeLoad(*a, record); });
+           [record, complete = std::move(complete)] { complete(record); });
 }
 
-void SimulatedAdsNetwork::completeLoad(AdObject& ad, const LoadRecord& record) {
-  const bool filled = record.outcome == LoadOutcome::Fill;
-  if (auto* loader = dynamic_cast<AdLoader*>(&ad)) {
-    setState(ad, AdState::Idle);  // a loader can load again
-    if (!filled) return loader->onAdFailedToLoad.emit(errorOf(record.outcome));
-    auto native = make<NativeAd>(ad.adUnitId(), testCreative(AdFormat::Native, record.pick));
+void SimulatedAdsNetwork::load(AdObject& ad, const AdRequest& request) {
+  startLoad(ad, request, [this, a = &ad](const LoadRecord& record) { completeLoad(*a, record); });
+}
+
+void SimulatedAdsNetwork::loadBanner(BannerView& banner, const AdRequest& request) {
+  bool known = std::any_of(banners_.begin(), banners_.end(),
+                           [&](const auto& w) { return w.lock().get() == &banner; });
+  if (!known)
+    banners_.push_back(std::static_pointer_cast<BannerView>(banner.weak_from_this().lock()));
+  load(banner, request);
+}
+
+void SimulatedAdsNetwork::loadNative(AdLoader& loader, const AdRequest& request) {
+  startLoad(loader, request, [this, l = &loader](const LoadRecord& record) {
+    setState(*l, AdState::Idle);  // a loader can load again
+    if (record.outcome != LoadOutcome::Fill) return l->raiseFailedToLoad(errorOf(record.outcome));
+    auto native = make<NativeAd>(l->adUnitId(), testCreative(AdFormat::Native, record.pick));
     setCreative(*native, native->contents());
     setState(*native, AdState::Loaded);
     natives_.push_back(native);
-    return loader->onNativeAdLoaded.emit(native);
-  }
-  if (!filled) {
+    l->onNativeAdLoaded.emit(native);
+  });
+}
+
+void SimulatedAdsNetwork::completeLoad(AdObject& ad, const LoadRecord& record) {
+  if (record.outcome != LoadOutcome::Fill) {
     setState(ad, AdState::Failed);
-    const AdError e = errorOf(record.outcome);
-    if (auto* b = dynamic_cast<BannerView*>(&ad)) b->onAdFailedToLoad.emit(e);
-    if (auto* i = dynamic_cast<InterstitialAd*>(&ad)) i->onAdFailedToLoad.emit(e);
-    if (auto* r = dynamic_cast<RewardedAd*>(&ad)) r->onAdFailedToLoad.emit(e);
-    return;
+    return ad.raiseFailedToLoad(errorOf(record.outcome));
   }
   setCreative(ad, testCreative(ad.format(), record.pick));
   setState(ad, AdState::Loaded);
-  if (auto* b = dynamic_cast<BannerView*>(&ad)) {
-    b->onAdLoaded.emit();
-    if (b->isVisible()) b->onPaidEvent.emit(settings_.paidValue);
-  }
-  if (auto* i = dynamic_cast<InterstitialAd*>(&ad)) i->onAdLoaded.emit();
-  if (auto* r = dynamic_cast<RewardedAd*>(&ad)) r->onAdLoaded.emit();
+  ad.raiseLoaded(settings_.paidValue);
 }
 
 template <class T>
@@ -234,32 +245,20 @@ void SimulatedAdsNetwork::show(AdObject& ad, RewardCallback onReward) {
 }
 
 void SimulatedAdsNetwork::failShow(AdObject& ad, AdError error) {
-  schedule(now(), &ad, ad.weak_from_this().lock(), [a = &ad, error] {
-    if (auto* i = dynamic_cast<InterstitialAd*>(a)) i->onAdFailedToShow.emit(error);
-    if (auto* r = dynamic_cast<RewardedAd*>(a)) r->onAdFailedToShow.emit(error);
-    if (auto* f = dynamic_cast<FullScreenContentAd*>(a))
-      f->onAdFailedToPresentFullScreenContent.emit(error);
-  });
+  schedule(now(), &ad, ad.weak_from_this().lock(),
+           [a = &ad, error] { a->raiseFailedToShow(error); });
 }
 
 void SimulatedAdsNetwork::presented(AdObject& ad) {
-  const AdValue value = settings_.paidValue;
-  schedule(now(), &ad, showing_->ad, [a = &ad, value] {
-    if (auto* i = dynamic_cast<InterstitialAd*>(a)) {
-      i->onAdOpening.emit();
-      i->onAdDidRecordImpression.emit();
-      i->onPaidEvent.emit(value);
-    }
-    if (auto* r = dynamic_cast<RewardedAd*>(a)) {
-      r->onAdOpening.emit();
-      r->onAdDidRecordImpression.emit();
-      r->onPaidEvent.emit(value);
-    }
-    if (auto* f = dynamic_cast<FullScreenContentAd*>(a)) {
-      f->onAdDidPresentFullScreenContent.emit();
-      f->onAdDidRecordImpression.emit();
-      f->onPaidEvent.emit(value);
-    }
+  schedule(now(), &ad, showing_->ad,
+           [a = &ad, value = settings_.paidValue] { a->raisePresented(value); });
+}
+
+void SimulatedAdsNetwork::earnReward(const std::shared_ptr<AdObject>& ad,
+                                     const RewardCallback& onReward) {
+  schedule(now(), ad.get(), ad, [a = ad.get(), onReward, reward = settings_.reward] {
+    a->raiseEarnedReward(reward);
+    if (onReward) onReward(reward);
   });
 }
 
@@ -268,19 +267,10 @@ bool SimulatedAdsNetwork::closeShownAd() {
   Showing s = std::move(*showing_);
   showing_.reset();
   // Closed at the very moment the reward fell due: the user still earns it.
-  if (s.rewarded && !s.rewardGiven && now() - s.openedAt >= settings_.rewardAfter) {
-    const Reward reward = settings_.reward;
-    schedule(now(), s.ad.get(), s.ad, [a = s.ad.get(), cb = s.onReward, reward] {
-      if (auto* r = dynamic_cast<RewardedAd*>(a)) r->onUserEarnedReward.emit(reward);
-      if (cb) cb(reward);
-    });
-  }
+  if (s.rewarded && !s.rewardGiven && now() - s.openedAt >= settings_.rewardAfter)
+    earnReward(s.ad, s.onReward);
   setState(*s.ad, AdState::Used);
-  schedule(now(), s.ad.get(), s.ad, [a = s.ad.get()] {
-    if (auto* i = dynamic_cast<InterstitialAd*>(a)) i->onAdClosed.emit();
-    if (auto* r = dynamic_cast<RewardedAd*>(a)) r->onAdClosed.emit();
-    if (auto* f = dynamic_cast<FullScreenContentAd*>(a)) f->onAdDidDismissFullScreenContent.emit();
-  });
+  schedule(now(), s.ad.get(), s.ad, [a = s.ad.get()] { a->raiseClosed(); });
   return true;
 }
 
@@ -297,11 +287,7 @@ void SimulatedAdsNetwork::preUpdate(World&) {
     Showing& s = *showing_;
     if (s.rewarded && !s.rewardGiven && t - s.openedAt >= settings_.rewardAfter) {
       s.rewardGiven = true;
-      const Reward reward = settings_.reward;
-      schedule(t, s.ad.get(), s.ad, [a = s.ad.get(), cb = s.onReward, reward] {
-        if (auto* r = dynamic_cast<RewardedAd*>(a)) r->onUserEarnedReward.emit(reward);
-        if (cb) cb(reward);
-      });
+      earnReward(s.ad, s.onReward);
     }
     const double autoClose = settings_.of(s.ad->format()).autoClose;
     if (autoClose > 0 && t - s.openedAt >= autoClose) closeShownAd();
@@ -363,10 +349,7 @@ bool SimulatedAdsNetwork::clickShownAd() {
 bool SimulatedAdsNetwork::clickBanner(BannerView& banner) {
   if (!banner.isLoaded() || !banner.isVisible() || !banner.creative()) return false;
   openPage(banner.creative()->clickUrl);
-  schedule(now(), &banner, banner.weak_from_this().lock(), [b = &banner] {
-    b->onAdOpening.emit();
-    b->onAdClosed.emit();
-  });
+  schedule(now(), &banner, banner.weak_from_this().lock(), [b = &banner] { b->raiseClicked(); });
   return true;
 }
 
@@ -377,7 +360,7 @@ bool SimulatedAdsNetwork::tapObject(const Object* object) {
       auto native = weak.lock();
       if (!native || native->state() == AdState::Destroyed || !native->assetOf(o)) continue;
       openPage(native->contents().clickUrl);
-      schedule(now(), native.get(), native, [n = native.get()] { n->onAdClicked.emit(); });
+      schedule(now(), native.get(), native, [n = native.get()] { n->raiseClicked(); });
       return true;
     }
   return false;

@@ -3,8 +3,10 @@
 // Deterministic: every random choice (fill, latency jitter, show failures, which test ad)
 // comes from one generator seeded with --seed, drawn in the order of the calls. Loads take
 // the format's latency in real (unscaled) seconds; with no network (Reachability) every
-// load fails with a network error. A shown full-screen ad stays open until closeShownAd()
-// (the user's close button, a test, the replay) or its format's autoClose time.
+// load fails with a network error, and one that is not marked for children (the SDK's request
+// configuration and the request itself, see RequestConfiguration) is refused with an invalid-
+// request error and an error line. A shown full-screen ad stays open until closeShownAd()
+// (the user's close box or back key, a test, the replay) or its format's autoClose time.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +28,7 @@ class World;
 
 namespace hw::ads {
 
-enum class LoadOutcome { Fill, NoFill, NetworkError, InternalError };
+enum class LoadOutcome { Fill, NoFill, NetworkError, InternalError, InvalidRequest };
 const char* toString(LoadOutcome outcome);
 
 // What the engine draws over the game for the simulated network (see ad_layout.h).
@@ -85,8 +87,6 @@ class SimulatedAdsNetwork : public AdsSdk {
   const std::vector<LoadRecord>& loads() const { return loads_; }
   int initializeCalls() const { return initializeCalls_; }
   bool pauseOnBackground() const { return pauseOnBackground_; }
-  // Events queued and not yet delivered.
-  std::size_t pendingEvents() const { return pending_.size(); }
   // Every full-screen ad shown (opened), in order.
   const std::vector<AdFormat>& shown() const { return shown_; }
 
@@ -105,9 +105,13 @@ class SimulatedAdsNetwork : public AdsSdk {
   // the full-screen ad takes every tap (close box, call to action); else a banner under it.
   // Returns whether an ad took the tap.
   bool tap(Vec2 screenPoint, Vec2 screenSize) override;
+  // The back key closes the full-screen ad; false (the game's key) when none is showing.
+  bool backKey() override { return closeShownAd(); }
 
  protected:
   void load(AdObject& ad, const AdRequest& request) override;
+  void loadBanner(BannerView& banner, const AdRequest& request) override;
+  void loadNative(AdLoader& loader, const AdRequest& request) override;
   void show(AdObject& ad, RewardCallback onReward) override;
   void bannerVisibilityChanged(BannerView&) override {}
   void destroyed(AdObject& ad) override;
@@ -136,7 +140,11 @@ class SimulatedAdsNetwork : public AdsSdk {
   void schedule(double due, const AdObject* ad, std::shared_ptr<AdObject> keep,
                 std::function<void()> fire);
   void cancel(const AdObject* ad);
+  // Starts a load of `ad`; `complete` runs when it is due (unless the ad is destroyed).
+  void startLoad(AdObject& ad, const AdRequest& request,
+                 std::function<void(const LoadRecord&)> complete);
   void completeLoad(AdObject& ad, const LoadRecord& record);
+  void earnReward(const std::shared_ptr<AdObject>& ad, const RewardCallback& onReward);
   // The loads that answer through a callback (rewarded interstitial, app open).
   template <class T>
   void loadWithCallback(AdFormat format, std::string unitId, const AdRequest& request,

@@ -1,6 +1,7 @@
 // The ad manager's loading: the banner and its recorded visibility, the interstitial and its
 // rotation over InterstitialIds, the native ad and its panel, the store link, and the SDK
 // event handlers with their log lines.
+#include <algorithm>
 #include <string>
 
 #include "engine/core/log.h"
@@ -9,13 +10,16 @@
 #include "engine/device/device.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/text.h"
+#include "game/ads/ad_policy.h"
 #include "game/ads/ads_network.h"
 
 namespace hw {
 
 ads::AdRequest AdsNetwork::CreateAdRequest() const {
-  // Empty on purpose: no keywords, extras or consent flags are passed to the SDK.
-  return ads::AdRequest::Builder().build();
+  // No keywords or extras; directed to children and not personalised, as every request of a
+  // game for children must be.
+  if (ads::AdsSdk* ads = sdk()) return childDirectedRequest(*ads);
+  return ads::AdRequest::Builder().forChildren().build();
 }
 
 // ---- Banner
@@ -105,6 +109,8 @@ void AdsNetwork::HandleInterstitialLoaded() {
   log::info("HandleInterstitialLoaded event received");
   // A fill resets the rotation: the load after this ad closes starts from the first id.
   interstitialCounter = 0;
+  interstitialFailures_ = 0;
+  interstitialBackoff_.reset();
 }
 
 void AdsNetwork::HandleInterstitialFailedToLoad(const ads::AdError& error) {
@@ -112,6 +118,23 @@ void AdsNetwork::HandleInterstitialFailedToLoad(const ads::AdError& error) {
   detachInterstitialHandlers();
   // The waterfall over the first three ids: 0 → 1 → 2 → 0.
   interstitialCounter = interstitialCounter == 0 ? 1 : interstitialCounter == 1 ? 2 : 0;
+  ++interstitialFailures_;
+  if (!online() || !initialized) return;
+  // Within a round the next id is asked at once; once every id has failed in a row, the
+  // next round waits, so a network with nothing to give is not asked back to back all day.
+  const int round = std::min(static_cast<int>(InterstitialIds.size()), 3);
+  if (interstitialFailures_ < round) {
+    LoadInterstitial();
+    return;
+  }
+  interstitialFailures_ = 0;
+  world().startRoutine(this, InterstitialRoundAfterBackoff());
+}
+
+Routine AdsNetwork::InterstitialRoundAfterBackoff() {
+  interstitialWaiting_ = true;
+  co_await waitRealSeconds(interstitialBackoff_.next());
+  interstitialWaiting_ = false;
   if (online() && initialized) LoadInterstitial();
 }
 

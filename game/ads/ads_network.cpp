@@ -53,10 +53,14 @@ void AdsNetwork::start() {
 }
 
 void AdsNetwork::InitializeAds() {
-  if (initialized) return;
+  // Once asked, the SDK is starting: the privacy panel's request and the manager's own start
+  // must not preload every format twice.
+  if (initialized || initializeAsked_) return;
   ads::AdsSdk* ads = sdk();
   if (online() && ads) {
-    // A second call while the SDK starts asks again; each completion runs the preloads.
+    initializeAsked_ = true;
+    // Configured before the SDK starts, so that nothing it fetches is aimed at adults.
+    ads->setRequestConfiguration(ads::RequestConfiguration::forChildren());
     ads->initialize([self = Handle<AdsNetwork>(this)](const ads::InitializationStatus&) {
       if (AdsNetwork* me = self.get()) me->onInitializationComplete();
     });
@@ -111,7 +115,8 @@ void AdsNetwork::ShowInterstitial() {
     interstitial->show();
     return;
   }
-  if (online() && initialized) LoadInterstitial();
+  // While a round waits out its back-off, the round itself asks when it is due.
+  if (online() && initialized && !interstitialWaiting_) LoadInterstitial();
 }
 
 void AdsNetwork::ShowNativeAd() {

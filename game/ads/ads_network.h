@@ -15,6 +15,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/routine.h"
 #include "engine/services/ads_sdk.h"
+#include "game/ads/ad_policy.h"
 
 namespace hw {
 
@@ -114,13 +115,19 @@ class AdsNetwork : public Component {
   };
 
   Routine InitializeWithTimeDelay();
+  // The next interstitial round, after every id has failed in a row.
+  Routine InterstitialRoundAfterBackoff();
   void onInitializationComplete();
   void detachInterstitialHandlers();
   void fillNativeAdPanel();
   ads::AdsSdk* sdk() const;
   bool online() const;
 
+  bool initializeAsked_ = false;  // the SDK was asked to start; it is not asked again
   InterstitialHandlers interstitialHandlers_;
+  int interstitialFailures_ = 0;      // failed loads in a row since the last fill or round
+  bool interstitialWaiting_ = false;  // a round waits out its back-off
+  RetryBackoff interstitialBackoff_;
   std::shared_ptr<ads::AdLoader> nativeAdLoader_;
 };
 

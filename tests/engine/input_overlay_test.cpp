@@ -32,7 +32,7 @@ class InputOverlay : public test::AdsWorld {
   }
   void showInterstitial() {
     ad = world->system<ads::AdsSdk>()->createInterstitialAd("unit");
-    ad->loadAd({});
+    ad->loadAd(childRequest());
     run(1);
     ASSERT_TRUE(ad->isLoaded());
     ad->show();
@@ -60,6 +60,40 @@ TEST_F(InputOverlay, AShownAdCoversTheGameAndItsCloseBoxClosesIt) {
   EXPECT_FALSE(net->fullScreenShowing());
   tapAt({0, -300});
   EXPECT_EQ(clicks, 2) << "after the close the game gets its taps again";
+}
+
+TEST_F(InputOverlay, TheCloseBoxIsAsBigAsAChildsTouchArea) {
+  for (Vec2 screen : {Vec2{1440, 1080}, Vec2{1920, 1080}, Vec2{2340, 1080}}) {
+    ads::FullScreenLayout l = ads::fullScreenLayout(screen);
+    EXPECT_GE(l.closeButton.width(), 160);
+    EXPECT_GE(l.closeButton.height(), 160);
+    EXPECT_LE(l.closeButton.max.x, screen.x / 2) << "inside the screen";
+    EXPECT_LE(l.closeButton.max.y, screen.y / 2);
+  }
+}
+
+TEST_F(InputOverlay, TheBackKeyClosesAShownAdAndTheGameNeverSeesIt) {
+  int backs = 0;
+  struct BackWatcher : Component {
+    int* backs = nullptr;
+    void update() override {
+      if (world().system<InputSystem>()->backKeyDown()) ++*backs;
+    }
+  };
+  world->createObject("Watcher")->addComponent<BackWatcher>()->backs = &backs;
+  showInterstitial();
+  std::vector<std::string> closes;
+  ad->onAdClosed.add([&] { closes.push_back("closed"); });
+  input->backKey();
+  frame();
+  EXPECT_FALSE(net->fullScreenShowing());
+  EXPECT_EQ(backs, 0) << "the key closed the ad and did nothing else";
+  frame();
+  EXPECT_EQ(closes, std::vector<std::string>{"closed"});
+
+  input->backKey();
+  frame();
+  EXPECT_EQ(backs, 1) << "with no ad on screen the key is the game's again";
 }
 
 }  // namespace

@@ -198,10 +198,11 @@ TEST_F(Triggers, ShapesFollowRotationScaleOffsetAndParents) {
       {"circle reaches a box edge", {{0, 0}, 0, {1, 1}, {0, 0}, 50}, {{99, 0}}, true},
       {"circle misses a box corner", {{0, 0}, 0, {1, 1}, {0, 0}, 50}, {{90, 90}}, false},
       {"circle scaled by its larger axis", {{0, 0}, 0, {1, 3}, {0, 0}, 50}, {{0, 190}}, true},
-      {"turned 60° about y shows half its width", {{0, 0}, 0, {1, 1}, {0, 0}, 0, 60}, {{80, 0}},
+      {"turned 60° about y shows half its width",
+       {{0, 0}, 0, {1, 1}, {0, 0}, 0, 60},
+       {{80, 0}},
        false},
-      {"turned 60° about y keeps its height", {{0, 0}, 0, {1, 1}, {0, 0}, 0, 60}, {{0, 95}},
-       true},
+      {"turned 60° about y keeps its height", {{0, 0}, 0, {1, 1}, {0, 0}, 0, 60}, {{0, 95}}, true},
       {"turned 90° about y is edge-on", {{0, 0}, 0, {1, 1}, {0, 0}, 0, 90}, {{0, 0}}, false},
   };
   for (const Case& c : cases) {

@@ -34,8 +34,10 @@ class ServicesOnScreen : public ::testing::Test {
     runtime = std::make_unique<Runtime>(config);
     render = runtime->world().system<RenderSystem>();
     net = ads::simulatedAds(runtime->world());
-    if (net)
+    if (net) {
+      net->setRequestConfiguration(ads::RequestConfiguration::forChildren());
       for (ads::AdFormat f : ads::kAllFormats) net->settings().of(f) = {1, 0.1, 0, 0, 0};
+    }
   }
   Picture frame() {
     runtime->frame();
@@ -51,7 +53,7 @@ TEST_F(ServicesOnScreen, ABannerIsAWhiteStripAlongTheBottom) {
   ASSERT_TRUE(render->drawOffscreen());
   auto banner =
       net->createBannerView("banner", ads::AdSize::smartBanner(), ads::AdPosition::Bottom);
-  banner->loadAd(ads::AdRequest::Builder().build());
+  banner->loadAd(ads::AdRequest::Builder().forChildren().build());
   runtime->runSeconds(0.5);
   ASSERT_EQ(net->overlay().banners.size(), 1u);
   Picture p = frame();
@@ -69,7 +71,7 @@ TEST_F(ServicesOnScreen, AFullScreenAdCoversTheGameWithItsCloseBoxAndTestLabelUn
   ASSERT_NE(net, nullptr);
   ASSERT_TRUE(render->drawOffscreen());
   auto ad = net->createInterstitialAd("interstitial");
-  ad->loadAd(ads::AdRequest::Builder().build());
+  ad->loadAd(ads::AdRequest::Builder().forChildren().build());
   runtime->runSeconds(0.5);
   ASSERT_TRUE(ad->isLoaded());
   ad->show();

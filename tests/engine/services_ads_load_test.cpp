@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/ads_world.h"
+#include "support/log_capture.h"
 
 namespace hw {
 namespace {
@@ -13,28 +14,28 @@ using test::AdsWorld;
 class AdsLoad : public AdsWorld {
  protected:
   // Starts one load of `format` whose result is noted as "loaded" or "failed <error>".
-  std::shared_ptr<void> startLoad(AdFormat format) {
+  std::shared_ptr<void> startLoad(AdFormat format, const AdRequest& request = childRequest()) {
     AdsSdk& sdk = *net;
     switch (format) {
       case AdFormat::Banner: {
         auto b = sdk.createBannerView("banner-unit", AdSize::smartBanner(), AdPosition::Top);
         b->onAdLoaded.add(note("loaded"));
         b->onAdFailedToLoad.add(noteError("failed"));
-        b->loadAd({});
+        b->loadAd(request);
         return b;
       }
       case AdFormat::Interstitial: {
         auto i = sdk.createInterstitialAd("interstitial-unit");
         i->onAdLoaded.add(note("loaded"));
         i->onAdFailedToLoad.add(noteError("failed"));
-        i->loadAd({});
+        i->loadAd(request);
         return i;
       }
       case AdFormat::Rewarded: {
         auto r = sdk.createRewardedAd("rewarded-unit");
         r->onAdLoaded.add(note("loaded"));
         r->onAdFailedToLoad.add(noteError("failed"));
-        r->loadAd({});
+        r->loadAd(request);
         return r;
       }
       case AdFormat::Native: {
@@ -43,19 +44,19 @@ class AdsLoad : public AdsWorld {
           events.push_back(ad ? "loaded" : "loaded nothing");
         });
         l->onAdFailedToLoad.add(noteError("failed"));
-        l->loadAd({});
+        l->loadAd(request);
         return l;
       }
       case AdFormat::RewardedInterstitial:
         sdk.loadRewardedInterstitialAd(
-            "ri-unit", {},
+            "ri-unit", request,
             [this](std::shared_ptr<RewardedInterstitialAd> ad, std::optional<AdError> e) {
               events.push_back(ad && !e ? "loaded" : !ad && e ? "failed " + e->toString() : "?");
             });
         return nullptr;
       case AdFormat::AppOpen:
         sdk.loadAppOpenAd(
-            "app-open-unit", ScreenOrientation::Portrait, {},
+            "app-open-unit", ScreenOrientation::Portrait, request,
             [this](std::shared_ptr<AppOpenAd> ad, std::optional<AdError> e) {
               events.push_back(ad && !e ? "loaded" : !ad && e ? "failed " + e->toString() : "?");
             });
@@ -97,15 +98,63 @@ TEST_F(AdsLoad, EveryFormatFillsFailsOrHasNoNetworkAfterItsLatency) {
   }
 }
 
+TEST_F(AdsLoad, ALoadNotMarkedForChildrenIsRefusedWithAnErrorLine) {
+  struct Case {
+    const char* what;
+    RequestConfiguration sdk;
+    AdRequest request;
+  };
+  RequestConfiguration rated = RequestConfiguration::forChildren();
+  rated.maxAdContentRating = MaxAdContentRating::PG;
+  AdRequest personalised = childRequest();
+  personalised.nonPersonalizedAds = false;
+  AdRequest adultRequest = childRequest();
+  adultRequest.audience.tagForChildDirectedTreatment = TagForChildDirectedTreatment::False;
+  AdRequest overAge = childRequest();
+  overAge.audience.tagForUnderAgeOfConsent = TagForUnderAgeOfConsent::Unspecified;
+  const Case cases[] = {
+      {"the SDK's configuration left unset", {}, childRequest()},
+      {"the SDK's configuration rated PG", rated, childRequest()},
+      {"an empty request", RequestConfiguration::forChildren(), AdRequest{}},
+      {"a personalised request", RequestConfiguration::forChildren(), personalised},
+      {"a request not directed to children", RequestConfiguration::forChildren(), adultRequest},
+      {"a request without the age of consent", RequestConfiguration::forChildren(), overAge},
+  };
+  for (AdFormat format : kAllFormats) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(toString(format)) + ": " + c.what);
+      build(7);
+      net->setRequestConfiguration(c.sdk);
+      net->scriptLoads(format, {LoadOutcome::Fill});
+      test::LogCapture log(true);
+      auto keep = startLoad(format, c.request);
+      run(0.6);
+      const std::string refused =
+          "failed Code: 1, Message: Invalid request: an app for children must mark its "
+          "requests for children., Domain: hw.ads";
+      EXPECT_EQ(events, std::vector<std::string>{refused});
+      ASSERT_EQ(net->loads().size(), 1u);
+      EXPECT_EQ(net->loads()[0].outcome, LoadOutcome::InvalidRequest);
+      EXPECT_TRUE(log.hasErrorContaining("refused")) << "a refusal is never silent";
+
+      events.clear();
+      net->setRequestConfiguration(RequestConfiguration::forChildren());
+      auto again = startLoad(format);
+      run(0.6);
+      EXPECT_EQ(events, std::vector<std::string>{"loaded"}) << "the scripted fill waited";
+    }
+  }
+}
+
 TEST_F(AdsLoad, ScriptedOutcomesComeFirstThenTheFillRate) {
   net->scriptLoads(AdFormat::Interstitial, {LoadOutcome::NoFill, LoadOutcome::NoFill});
   auto ad = net->createInterstitialAd("first");
   ad->onAdLoaded.add(note("loaded"));
   ad->onAdFailedToLoad.add([this, raw = ad.get()](const AdError&) {
     events.push_back("failed");
-    raw->loadAd({});  // a client that retries at once, from inside the handler
+    raw->loadAd(childRequest());  // a client that retries at once, from inside the handler
   });
-  ad->loadAd({});
+  ad->loadAd(childRequest());
   run(2);
   EXPECT_EQ(events, (std::vector<std::string>{"failed", "failed", "loaded"}));
   EXPECT_TRUE(ad->isLoaded());
@@ -116,9 +165,9 @@ TEST_F(AdsLoad, ZeroLatencyRetryLoopDeliversOneEventPerFrame) {
   auto ad = net->createInterstitialAd("never-fills");
   ad->onAdFailedToLoad.add([this, raw = ad.get()](const AdError&) {
     events.push_back("failed");
-    raw->loadAd({});
+    raw->loadAd(childRequest());
   });
-  ad->loadAd({});
+  ad->loadAd(childRequest());
   EXPECT_TRUE(events.empty());
   for (int f = 1; f <= 5; ++f) {
     frame();
@@ -129,9 +178,9 @@ TEST_F(AdsLoad, ZeroLatencyRetryLoopDeliversOneEventPerFrame) {
 TEST_F(AdsLoad, ANewLoadReplacesTheOneUnderWay) {
   auto ad = net->createRewardedAd("unit");
   ad->onAdLoaded.add(note("loaded"));
-  ad->loadAd({});
+  ad->loadAd(childRequest());
   run(0.3);
-  ad->loadAd({});
+  ad->loadAd(childRequest());
   run(0.3);
   EXPECT_TRUE(events.empty()) << "the first load was restarted";
   run(0.3);
@@ -143,7 +192,7 @@ TEST_F(AdsLoad, LatencyIsRealTimeAndIgnoresThePause) {
   world->setTimeScale(0);
   auto ad = net->createInterstitialAd("unit");
   ad->onAdLoaded.add(note("loaded"));
-  ad->loadAd({});
+  ad->loadAd(childRequest());
   run(0.55);
   EXPECT_EQ(events, std::vector<std::string>{"loaded"});
 }
@@ -155,7 +204,7 @@ TEST_F(AdsLoad, TheSameSeedGivesTheSameOutcomesAndTimes) {
     std::vector<std::shared_ptr<InterstitialAd>> ads;
     for (int i = 0; i < 40; ++i) {
       ads.push_back(net->createInterstitialAd("unit-" + std::to_string(i % 3)));
-      ads.back()->loadAd({});
+      ads.back()->loadAd(childRequest());
       frame();
     }
     run(4);
@@ -178,7 +227,7 @@ TEST_F(AdsLoad, TheSameSeedGivesTheSameOutcomesAndTimes) {
 
 TEST_F(AdsLoad, RequestsAreRecordedWithUnitAndKeywords) {
   auto ad = net->createRewardedAd("rewarded-unit");
-  ad->loadAd(AdRequest::Builder().addKeyword("game").addExtra("npa", "1").build());
+  ad->loadAd(AdRequest::Builder().forChildren().addKeyword("game").addExtra("npa", "1").build());
   ASSERT_EQ(net->loads().size(), 1u);
   const auto& r = net->loads()[0];
   EXPECT_EQ(r.unitId, "rewarded-unit");
@@ -213,12 +262,12 @@ TEST_F(AdsLoad, DestroyedAdRaisesNothingMore) {
   auto ad = net->createInterstitialAd("unit");
   ad->onAdLoaded.add(note("loaded"));
   ad->onAdFailedToLoad.add(noteError("failed"));
-  ad->loadAd({});
+  ad->loadAd(childRequest());
   ad->destroy();
   run(1);
   EXPECT_TRUE(events.empty());
   EXPECT_EQ(ad->state(), AdState::Destroyed);
-  ad->loadAd({});
+  ad->loadAd(childRequest());
   ad->show();
   run(1);
   EXPECT_TRUE(events.empty());
@@ -228,7 +277,7 @@ TEST_F(AdsLoad, DestroyedAdRaisesNothingMore) {
 TEST_F(AdsLoad, AnAdDroppedByTheClientStillRaisesWhatItOwes) {
   auto ad = net->createRewardedAd("unit");
   ad->onAdLoaded.add(note("loaded"));
-  ad->loadAd({});
+  ad->loadAd(childRequest());
   std::weak_ptr<RewardedAd> weak = ad;
   ad.reset();
   EXPECT_FALSE(weak.expired()) << "the SDK holds it while its load is under way";
@@ -245,7 +294,7 @@ TEST_F(AdsLoad, HandlerOwnedByADestroyedComponentEndsSilently) {
   ad->onAdLoaded.add(owner, note("owned"));
   ad->onAdLoaded.add(note("free"));
   EXPECT_EQ(ad->onAdLoaded.size(), 2u);
-  ad->loadAd({});
+  ad->loadAd(childRequest());
   world->destroyNow(o);
   EXPECT_EQ(ad->onAdLoaded.size(), 1u);
   run(0.6);
@@ -270,14 +319,14 @@ TEST_F(AdsLoad, RemovedHandlersAreNotCalledEvenWithinTheSameEmit) {
 TEST_F(AdsLoad, AdObjectsOutlivingTheirWorldDoNothing) {
   auto ad = net->createInterstitialAd("unit");
   auto banner = net->createBannerView("b", AdSize::banner(), AdPosition::Bottom);
-  ad->loadAd({});
+  ad->loadAd(childRequest());
   run(0.6);
   ASSERT_TRUE(ad->isLoaded());
   world.reset();
   ad->show();
-  ad->loadAd({});
+  ad->loadAd(childRequest());
   banner->hide();
-  banner->loadAd({});
+  banner->loadAd(childRequest());
   ad->destroy();
   EXPECT_EQ(ad->state(), AdState::Destroyed);
 }

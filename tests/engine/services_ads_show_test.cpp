@@ -24,7 +24,7 @@ class AdsShow : public AdsWorld {
     ad->onPaidEvent.add(notePaid("paid"));
     ad->onAdClosed.add(note("closed"));
     ad->onAdFailedToShow.add(noteError("failed to show"));
-    ad->loadAd({});
+    ad->loadAd(childRequest());
     run(0.6);
     EXPECT_TRUE(ad->isLoaded());
     return ad;
@@ -35,7 +35,7 @@ class AdsShow : public AdsWorld {
     ad->onAdFailedToShow.add(noteError("failed to show"));
     ad->onUserEarnedReward.add(noteReward("reward"));
     ad->onAdClosed.add(note("closed"));
-    ad->loadAd({});
+    ad->loadAd(childRequest());
     run(0.6);
     EXPECT_TRUE(ad->isLoaded());
     return ad;
@@ -47,7 +47,7 @@ TEST_F(AdsShow, BannerIsDrawnOnceLoadedAndFollowsShowHideDestroy) {
   banner->onAdLoaded.add(note("loaded"));
   banner->onPaidEvent.add(notePaid("paid"));
   EXPECT_TRUE(banner->isVisible()) << "a banner shows by itself once loaded";
-  banner->loadAd({});
+  banner->loadAd(childRequest());
   EXPECT_TRUE(net->overlay().banners.empty()) << "not drawn while loading";
   run(0.6);
   EXPECT_EQ(events, (Events{"loaded", "paid EUR 2500"}));
@@ -73,7 +73,7 @@ TEST_F(AdsShow, BannerIsDrawnOnceLoadedAndFollowsShowHideDestroy) {
 TEST_F(AdsShow, BannerHiddenBeforeItLoadsStaysOffScreen) {
   auto banner = net->createBannerView("banner", AdSize::banner(), AdPosition::Bottom);
   banner->onAdLoaded.add(note("loaded"));
-  banner->loadAd({});
+  banner->loadAd(childRequest());
   banner->hide();
   run(0.6);
   EXPECT_EQ(events, Events{"loaded"});
@@ -121,7 +121,7 @@ TEST_F(AdsShow, InterstitialShowFailuresTable) {
        [&] {
          auto ad = net->createInterstitialAd("unit");
          ad->onAdFailedToShow.add(noteError("failed to show"));
-         ad->loadAd({});
+         ad->loadAd(childRequest());
          return ad;
        },
        "failed to show Code: 4, Message: The ad is not ready., Domain: hw.ads"},
@@ -228,10 +228,11 @@ TEST_F(AdsShow, RewardedAdClosedEarlyEarnsNothing) {
 
 TEST_F(AdsShow, RewardedInterstitialLoadsThroughItsCallbackAndRewardsThroughTheShowCallback) {
   std::shared_ptr<RewardedInterstitialAd> ad;
-  net->loadRewardedInterstitialAd("ri", {}, [&](auto loaded, std::optional<AdError> error) {
-    events.push_back(error ? "load failed" : "load callback");
-    ad = loaded;
-  });
+  net->loadRewardedInterstitialAd("ri", childRequest(),
+                                  [&](auto loaded, std::optional<AdError> error) {
+                                    events.push_back(error ? "load failed" : "load callback");
+                                    ad = loaded;
+                                  });
   run(0.6);
   ASSERT_TRUE(ad);
   EXPECT_EQ(ad->adUnitId(), "ri");
@@ -254,7 +255,7 @@ TEST_F(AdsShow, RewardedInterstitialLoadsThroughItsCallbackAndRewardsThroughTheS
 
 TEST_F(AdsShow, AppOpenAdPresentsRecordsAndDismisses) {
   std::shared_ptr<AppOpenAd> ad;
-  net->loadAppOpenAd("app-open", ScreenOrientation::Portrait, {},
+  net->loadAppOpenAd("app-open", ScreenOrientation::Portrait, childRequest(),
                      [&](auto loaded, std::optional<AdError>) { ad = loaded; });
   run(0.6);
   ASSERT_TRUE(ad);
@@ -275,7 +276,7 @@ TEST_F(AdsShow, NativeAdCarriesItsAssetsAndCountsTapsOnRegisteredObjects) {
   auto loader = net->createNativeAdLoader("native");
   std::shared_ptr<NativeAd> ad;
   loader->onNativeAdLoaded.add([&](const std::shared_ptr<NativeAd>& a) { ad = a; });
-  loader->loadAd({});
+  loader->loadAd(childRequest());
   run(0.6);
   ASSERT_TRUE(ad);
   EXPECT_EQ(ad->adUnitId(), "native");
@@ -312,7 +313,7 @@ TEST_F(AdsShow, NativeAdCarriesItsAssetsAndCountsTapsOnRegisteredObjects) {
 
   // The loader can load again; a second ad is another object.
   std::shared_ptr<NativeAd> first = ad;
-  loader->loadAd({});
+  loader->loadAd(childRequest());
   run(0.6);
   EXPECT_NE(ad, first);
 }
@@ -321,7 +322,7 @@ TEST_F(AdsShow, TapsGoToTheFullScreenAdThenToBanners) {
   auto banner = net->createBannerView("banner", AdSize::smartBanner(), AdPosition::Top);
   banner->onAdOpening.add(note("banner opening"));
   banner->onAdClosed.add(note("banner closed"));
-  banner->loadAd({});
+  banner->loadAd(childRequest());
   auto ad = loadedInterstitial();
   events.clear();
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -39,6 +40,7 @@ std::string failureText(LoadOutcome outcome) {
     case LoadOutcome::InternalError:
       return AdError::of(AdErrorCode::InternalError).toString();
     case LoadOutcome::Fill:
+    case LoadOutcome::InvalidRequest:
       break;
   }
   return "";
@@ -126,8 +128,12 @@ TEST_F(AdsNetworkTest, StartLogsThePackageNameAndPreloadsTheSwitchedOnFormats) {
   EXPECT_EQ(loadsOf(AdFormat::Native), (std::vector<std::string>{"test-native"}));
   EXPECT_TRUE(loadsOf(AdFormat::Rewarded).empty()) << "switched off in the scene";
   EXPECT_TRUE(loadsOf(AdFormat::RewardedInterstitial).empty());
-  for (auto& l : network().loads())
-    EXPECT_EQ(l.request, ads::AdRequest{}) << "every request is empty";
+  EXPECT_TRUE(network().requestConfiguration().isForChildren());
+  for (auto& l : network().loads()) {
+    EXPECT_TRUE(l.request.isForChildren()) << "every request is for children";
+    EXPECT_TRUE(l.request.keywords.empty() && l.request.extras.empty());
+    EXPECT_NE(l.outcome, LoadOutcome::InvalidRequest);
+  }
   EXPECT_EQ(manager.bannerView->size(), ads::AdSize::smartBanner());
   EXPECT_EQ(manager.bannerView->position(), ads::AdPosition::Top);
 }
@@ -287,14 +293,15 @@ TEST_F(AdsNetworkTest, InitializeAdsOnceInitializedDoesNothing) {
   EXPECT_FALSE(manager.initializedCalled);
 }
 
-TEST_F(AdsNetworkTest, ASecondCallWhileTheSdkStartsRunsThePreloadsTwice) {
+TEST_F(AdsNetworkTest, ASecondCallWhileTheSdkStartsAsksNothingMore) {
   AdsNetwork& manager = boot();
-  manager.InitializeAds();
+  manager.InitializeAds();  // the privacy panel closed while the SDK starts
   ASSERT_TRUE(runUntil([&] { return manager.initialized; }));
   runSeconds(1);
-  EXPECT_EQ(network().initializeCalls(), 2);
-  EXPECT_EQ(loadsOf(AdFormat::Banner).size(), 2u);
-  EXPECT_EQ(loadsOf(AdFormat::Native).size(), 2u);
+  EXPECT_EQ(network().initializeCalls(), 1);
+  EXPECT_EQ(loadsOf(AdFormat::Banner).size(), 1u);
+  EXPECT_EQ(loadsOf(AdFormat::Native).size(), 1u);
+  EXPECT_EQ(loadsOf(AdFormat::Interstitial).size(), 1u);
 }
 
 // ---- Banner visibility
@@ -429,25 +436,41 @@ struct WaterfallCase {
   std::vector<std::string> ids;
   std::vector<LoadOutcome> outcomes;   // the next loads; every later one fills
   std::vector<std::string> requested;  // the ids loaded, in order
+  std::vector<double> waits;           // real seconds from each failure to the next request
 };
 void PrintTo(const WaterfallCase& c, std::ostream* os) {
   *os << c.what;
 }
 
+// Real seconds from the completion of each load to the request of the next.
+std::vector<double> waitsBetween(const std::vector<ads::SimulatedAdsNetwork::LoadRecord>& loads,
+                                 AdFormat format) {
+  std::vector<double> waits;
+  const ads::SimulatedAdsNetwork::LoadRecord* previous = nullptr;
+  for (auto& l : loads) {
+    if (l.format != format) continue;
+    // Whole seconds: a request follows its cue within a frame.
+    if (previous) waits.push_back(std::round(l.requestedAt - previous->completesAt));
+    previous = &l;
+  }
+  return waits;
+}
+
 class InterstitialWaterfall : public AdsNetworkTest,
                               public testing::WithParamInterface<WaterfallCase> {};
 
-TEST_P(InterstitialWaterfall, EachFailureMovesAtOnceToTheNextOfTheFirstThreeIds) {
+TEST_P(InterstitialWaterfall, FailuresMoveAtOnceThroughTheIdsAndWholeRoundsBackOff) {
   const WaterfallCase& c = GetParam();
   network().scriptLoads(AdFormat::Interstitial, c.outcomes);
   test::LogCapture log;
   AdsNetwork& manager = boot();
   manager.InterstitialIds = c.ids;
   ASSERT_TRUE(
-      runUntil([&] { return manager.interstitial && manager.interstitial->isLoaded(); }, 30))
+      runUntil([&] { return manager.interstitial && manager.interstitial->isLoaded(); }, 1200))
       << c.what;
   runSeconds(3);
   EXPECT_EQ(loadsOf(AdFormat::Interstitial), c.requested) << c.what;
+  EXPECT_EQ(waitsBetween(network().loads(), AdFormat::Interstitial), c.waits) << c.what;
   EXPECT_EQ(manager.interstitial->adUnitId(), c.requested.back()) << c.what;
   EXPECT_EQ(manager.interstitialCounter, 0) << c.what << ": a fill resets the rotation";
 
@@ -457,17 +480,6 @@ TEST_P(InterstitialWaterfall, EachFailureMovesAtOnceToTheNextOfTheFirstThreeIds)
                        failureText(o));
   expected.push_back("HandleInterstitialLoaded event received");
   EXPECT_EQ(linesStartingWith(log, "HandleInterstitial"), expected) << c.what;
-
-  // Back to back: every request right after the failure before it.
-  const auto& loads = network().loads();
-  const ads::SimulatedAdsNetwork::LoadRecord* previous = nullptr;
-  for (auto& l : loads) {
-    if (l.format != AdFormat::Interstitial) continue;
-    if (previous) {
-      EXPECT_NEAR(l.requestedAt, previous->completesAt, 1.0 / 60 + 1e-9) << c.what;
-    }
-    previous = &l;
-  }
 }
 
 const std::vector<std::string> kThree = {"inter-A", "inter-B", "inter-C"};
@@ -476,27 +488,64 @@ constexpr LoadOutcome kNo = LoadOutcome::NoFill;
 INSTANTIATE_TEST_SUITE_P(
     Table, InterstitialWaterfall,
     testing::Values(
-        WaterfallCase{"first id fills", kThree, {}, {"inter-A"}},
-        WaterfallCase{"second id fills", kThree, {kNo}, {"inter-A", "inter-B"}},
-        WaterfallCase{"third id fills", kThree, {kNo, kNo}, {"inter-A", "inter-B", "inter-C"}},
-        WaterfallCase{"three failures wrap to the first",
+        WaterfallCase{"first id fills", kThree, {}, {"inter-A"}, {}},
+        WaterfallCase{"second id fills", kThree, {kNo}, {"inter-A", "inter-B"}, {0}},
+        WaterfallCase{
+            "third id fills", kThree, {kNo, kNo}, {"inter-A", "inter-B", "inter-C"}, {0, 0}},
+        WaterfallCase{"three failures: the next round waits 30 s",
                       kThree,
                       {kNo, kNo, kNo, kNo},
-                      {"inter-A", "inter-B", "inter-C", "inter-A", "inter-B"}},
+                      {"inter-A", "inter-B", "inter-C", "inter-A", "inter-B"},
+                      {0, 0, 30, 0}},
+        WaterfallCase{"two failed rounds: the wait doubles",
+                      kThree,
+                      {kNo, kNo, kNo, kNo, kNo, kNo},
+                      {"inter-A", "inter-B", "inter-C", "inter-A", "inter-B", "inter-C", "inter-A"},
+                      {0, 0, 30, 0, 0, 60}},
         WaterfallCase{"any failure moves on",
                       kThree,
                       {LoadOutcome::InternalError, LoadOutcome::NetworkError},
-                      {"inter-A", "inter-B", "inter-C"}},
+                      {"inter-A", "inter-B", "inter-C"},
+                      {0, 0}},
         WaterfallCase{"two ids alternate",
                       {"inter-A", "inter-B"},
                       {kNo, kNo, kNo},
-                      {"inter-A", "inter-B", "inter-A", "inter-B"}},
-        WaterfallCase{
-            "one id is tried again", {"inter-A"}, {kNo, kNo}, {"inter-A", "inter-A", "inter-A"}},
+                      {"inter-A", "inter-B", "inter-A", "inter-B"},
+                      {0, 30, 0}},
+        WaterfallCase{"one id: every failure is a round, the wait stops at 5 minutes",
+                      {"inter-A"},
+                      {kNo, kNo, kNo, kNo, kNo, kNo},
+                      std::vector<std::string>(7, "inter-A"),
+                      {30, 60, 120, 240, 300, 300}},
         WaterfallCase{"ids past the third are never tried",
                       {"inter-A", "inter-B", "inter-C", "inter-D", "inter-E"},
                       {kNo, kNo, kNo, kNo},
-                      {"inter-A", "inter-B", "inter-C", "inter-A", "inter-B"}}));
+                      {"inter-A", "inter-B", "inter-C", "inter-A", "inter-B"},
+                      {0, 0, 30, 0}}));
+
+TEST_F(AdsNetworkTest, TheBackoffRunsInRealTimeAndAFillStartsItAgain) {
+  network().scriptLoads(AdFormat::Interstitial, {kNo, kNo});
+  test::LogCapture log;
+  AdsNetwork& manager = boot();
+  manager.InterstitialIds = {"inter-A"};
+  world().setTimeScale(0);  // a paused level: the waits are real time all the same
+  ASSERT_TRUE(
+      runUntil([&] { return !linesStartingWith(log, "HandleInterstitialFailed").empty(); }));
+  runSeconds(5);
+  manager.ShowInterstitial();  // a loading screen during the wait asks nothing
+  EXPECT_EQ(loadsOf(AdFormat::Interstitial).size(), 1u);
+  ASSERT_TRUE(runUntil([&] { return manager.interstitial->isLoaded(); }, 120));
+  EXPECT_EQ(waitsBetween(network().loads(), AdFormat::Interstitial), (std::vector<double>{30, 60}));
+  world().setTimeScale(1);
+
+  network().scriptLoads(AdFormat::Interstitial, {kNo});
+  manager.ShowInterstitial();
+  runtime_.frame();
+  ASSERT_TRUE(network().closeShownAd());
+  ASSERT_TRUE(runUntil([&] { return loadsOf(AdFormat::Interstitial).size() == 5; }, 40));
+  EXPECT_EQ(waitsBetween(network().loads(), AdFormat::Interstitial).back(), 30)
+      << "after a fill the first wait is 30 s again, not 120 s";
+}
 
 TEST_F(AdsNetworkTest, AShownInterstitialClosesAndTheNextLoadStartsFromTheFirstId) {
   network().scriptLoads(AdFormat::Interstitial, {kNo});

@@ -78,8 +78,8 @@ TEST_F(PrivacyPolicyTest, LaterLaunchClosesItselfAtMenuStartAndStillRecordsConse
   EXPECT_EQ(store().getInt("ConsentSet", -1), 1);
   EXPECT_EQ(takePlayed(), (std::vector<PlayedSound>{{"Music", 0.5f}, {"Clicked", 1}}))
       << "the music starts, then a click at every menu start";
-  // The menu's request and the ad manager's own start both ask: nothing guards the second.
-  EXPECT_EQ(sdkInitializations(), 2);
+  // The menu's request and the ad manager's own start both ask; the SDK starts once.
+  EXPECT_EQ(sdkInitializations(), 1);
 }
 
 TEST_F(PrivacyPolicyTest, ReturningHomeClosesItWithAClickButNoSecondConsent) {

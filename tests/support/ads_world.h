@@ -38,9 +38,12 @@ class AdsWorld : public ::testing::Test {
     installDeviceServices(*world, config);
     net = static_cast<ads::SimulatedAdsNetwork*>(&world->addSystem<ads::AdsSdk>(
         std::make_unique<ads::SimulatedAdsNetwork>(*world, seed, quickSettings())));
+    net->setRequestConfiguration(ads::RequestConfiguration::forChildren());
     device = static_cast<RecordingDevice*>(world->system<Device>());
     events.clear();
   }
+  // A request as the game makes them: for children, not personalised.
+  static ads::AdRequest childRequest() { return ads::AdRequest::Builder().forChildren().build(); }
   void offline() { world->system<Reachability>()->set(NetworkReachability::NotReachable); }
   void run(double seconds) {
     for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) world->frame(1 / 60.f);
