@@ -1,5 +1,5 @@
 // An event without arguments that a draggable item raises: others subscribe and unsubscribe,
-// only the item raises it.
+// only the item (a DraggableItem, or the wood level's Drag_S1) raises it.
 #pragma once
 
 #include <functional>
@@ -12,6 +12,7 @@
 namespace hw {
 
 class DraggableItem;
+class Drag_S1;
 
 class DragEvent {
  public:
@@ -26,6 +27,8 @@ class DragEvent {
 
  private:
   friend class DraggableItem;
+  friend class Drag_S1;
+  class Drag_S1;
   struct Subscriber {
     int id;
     Callback callback;

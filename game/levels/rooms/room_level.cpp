@@ -123,4 +123,8 @@ void playSound(const std::string& name) {
   if (AudioManager* player = AudioManager::instance.get()) player->Play(name);
 }
 
+void stopSound(const std::string& name) {
+  if (AudioManager* player = AudioManager::instance.get()) player->Stop(name);
+}
+
 }  // namespace hw::room

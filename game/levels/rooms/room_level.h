@@ -93,8 +93,9 @@ void reportLevelStart(World& world);
 // then the loading screen (index 1).
 void nextThroughLoading(World& world, int sceneInd, bool click = true);
 
-// Plays a sound by name on the sound player, when there is one.
+// Plays / stops a sound by name on the sound player, when there is one.
 void playSound(const std::string& name);
+void stopSound(const std::string& name);
 
 }  // namespace room
 }  // namespace hw
