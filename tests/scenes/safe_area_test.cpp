@@ -9,18 +9,25 @@
 // item is dropped) — in every object, active or not, so that panels and popups that open
 // later are checked where they are authored to open.
 //
-// The one thing placed elsewhere than where it is seen: a page of a sliding view (the
-// kitchen's KitchenManager.Scenes, the quiz's MiniGameManager.panels) waits off screen and
-// slides in to local x 0. Each page is checked there, where its manager shows it.
+// Things placed elsewhere than where they are seen are checked where their manager shows
+// them (their positions are put back afterwards):
+// - a page of a sliding view (the kitchen's KitchenManager.Scenes, the quiz's
+//   MiniGameManager.panels) waits off screen and slides in to local x 0;
+// - the tree-cutting forest scrolls: trees 0-1 (and their logs) are offered with it at x 0,
+//   trees 2-3 at -1000, trees 4-5 at -2200, and the chainsaw rests at its home of each stop
+//   (local 500, 1600, 2750; y -200); the truck stops at local x 550 and a machine log slides
+//   in to local x -500.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/runtime.h"
@@ -33,6 +40,7 @@
 #include "engine/ui/rect.h"
 #include "game/levels/quiz/mini_game_manager.h"
 #include "game/levels/rooms/kitchen_manager.h"
+#include "game/levels/wood/wood_cutting_scene.h"
 #include "game/shell/shell_statics.h"
 #include "support/real_scene.h"
 
@@ -65,6 +73,33 @@ bool within(const Rect& box, const Rect& safe) {
          box.max.y <= safe.max.y;
 }
 
+// An object walked where it is shown: each placement's object moved to its local position.
+struct Shown {
+  Object* what;
+  std::vector<std::pair<Object*, Vec3>> placements;
+};
+
+// Where the tree-cutting controller shows its forest's trees, its chainsaw, truck and machine
+// logs.
+void addWoodCutting(const WoodCuttingScene& level, std::vector<Shown>& out) {
+  constexpr float kForestStop[] = {0, 0, -1000, -1000, -2200, -2200};
+  constexpr float kChainsawHome[] = {500, 500, 1600, 1600, 2750, 2750};
+  Object* forest = level.bg.get();
+  auto at = [](Object* o, float x, std::optional<float> y = {}) {
+    Vec3 p = o->localPosition();
+    return std::pair<Object*, Vec3>{o, {x, y.value_or(p.y), p.z}};
+  };
+  for (std::size_t i = 0; i < level.treeCollider.size() && i < 6 && forest; ++i) {
+    if (!level.treeCollider[i]) continue;
+    out.push_back({&level.treeCollider[i]->object(), {at(forest, kForestStop[i])}});
+    if (Object* saw = level.woodCutter.get(); saw && i % 2 == 0)
+      out.push_back({saw, {at(forest, kForestStop[i]), at(saw, kChainsawHome[i], -200.f)}});
+  }
+  if (Object* truck = level.truck.get()) out.push_back({truck, {at(truck, 550)}});
+  for (const Handle<Object>& log : level.machineLogs)
+    if (log) out.push_back({log.get(), {at(log.get(), -500)}});
+}
+
 class ReachCheck {
  public:
   explicit ReachCheck(World& world) : world_(world) {
@@ -72,27 +107,38 @@ class ReachCheck {
     safe_ = {kSafe.min + eye, kSafe.max + eye};
     for (KitchenManager* pager : world.findComponents<KitchenManager>(true))
       for (const Handle<Object>& page : pager->Scenes)
-        if (page) pages_.insert(page.get());
+        if (page) shownAtX0(*page);
     for (MiniGameManager* quiz : world.findComponents<MiniGameManager>(true))
       for (const Handle<Object>& panel : quiz->panels)
-        if (panel) pages_.insert(panel.get());
+        if (panel) shownAtX0(*panel);
+    for (WoodCuttingScene* level : world.findComponents<WoodCuttingScene>(true))
+      addWoodCutting(*level, shown_);
+    for (const Shown& s : shown_) elsewhere_.insert(s.what);
   }
 
-  // Everything out of reach, pages where they are shown; their positions are put back.
+  // Everything out of reach, the things above where they are shown.
   std::vector<Offender> run() {
     for (Object* root : world_.roots()) walk(*root, nullptr);
-    for (Object* page : pages_) {
-      Vec3 authored = page->localPosition();
-      page->setLocalPosition({0, authored.y, authored.z});
-      walk(*page, page);
-      page->setLocalPosition(authored);
+    for (const Shown& s : shown_) {
+      std::vector<Vec3> authored;
+      for (auto& [o, p] : s.placements) {
+        authored.push_back(o->localPosition());
+        o->setLocalPosition(p);
+      }
+      walk(*s.what, s.what);
+      for (std::size_t i = s.placements.size(); i-- > 0;)
+        s.placements[i].first->setLocalPosition(authored[i]);
     }
     return std::move(out_);
   }
 
  private:
-  void walk(Object& o, const Object* shownPage) {
-    if (&o != shownPage && pages_.count(&o)) return;  // walked on its own
+  void shownAtX0(Object& page) {
+    Vec3 p = page.localPosition();
+    shown_.push_back({&page, {{&page, {0, p.y, p.z}}}});
+  }
+  void walk(Object& o, const Object* shownHere) {
+    if (&o != shownHere && elsewhere_.count(&o)) return;  // walked where it is shown
     for (Button* button : o.getComponents<Button>()) {
       Graphic* own = o.getComponent<Graphic>();
       Graphic* shown = button->shownBy();
@@ -101,7 +147,7 @@ class ReachCheck {
     }
     for (Collider* collider : o.getComponents<Collider>())
       check(o, "collider", boundsOf(*collider));
-    for (Object* child : o.children()) walk(*child, shownPage);
+    for (Object* child : o.children()) walk(*child, shownHere);
   }
   void check(const Object& o, const char* what, Rect box) {
     if (!within(box, safe_)) out_.push_back({o.path(), what, box});
@@ -109,7 +155,8 @@ class ReachCheck {
 
   World& world_;
   Rect safe_;
-  std::set<Object*> pages_;
+  std::vector<Shown> shown_;
+  std::set<Object*> elsewhere_;
   std::vector<Offender> out_;
 };
 
@@ -174,6 +221,10 @@ TEST(SafeArea, TheCheckReportsWhatATabletCannotReachAndOnlyThat) {
       {"Canvas/Pages/Shown/ItemReached collider", false},
       {"Canvas/Pages/Waiting/ItemReachedOnceShown collider", false},
       {"Canvas/Pages/Waiting/ItemPastTheEdgeOnceShown collider", true},
+      {"Canvas/Forest/TreeReached collider", false},
+      {"Canvas/Forest/TreeReachedOnceScrolled collider", false},
+      {"Canvas/Forest/TreePastTheEdgeOnceScrolled collider", true},
+      {"Canvas/Lane/TruckReachedWhereItStops collider", false},
   };
   for (const Case& c : cases) EXPECT_EQ(reported.count(c.entry), c.out ? 1u : 0u) << c.entry;
   std::size_t expected =
@@ -183,6 +234,9 @@ TEST(SafeArea, TheCheckReportsWhatATabletCannotReachAndOnlyThat) {
   Object* waiting = runtime.world().find("Canvas/Pages/Waiting");
   ASSERT_NE(waiting, nullptr);
   EXPECT_FLOAT_EQ(waiting->localPosition().x, -1800) << "the page is put back";
+  EXPECT_FLOAT_EQ(runtime.world().find("Canvas/Forest")->localPosition().x, 0);
+  EXPECT_FLOAT_EQ(runtime.world().find("Canvas/Lane/TruckReachedWhereItStops")->localPosition().x,
+                  2000);
 }
 
 }  // namespace
