@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/runtime.h"
 #include "engine/fx/animator.h"
 #include "engine/fx/particle_system.h"
 #include "engine/physics/collider.h"
@@ -20,7 +19,7 @@
 #include "game/levels/wood/drag_s1.h"
 #include "game/levels/wood/wood_cutting_scene.h"
 #include "game/shell/setting_panel.h"
-#include "game/shell/shell_statics.h"
+#include "support/real_scene.h"
 
 namespace hw {
 namespace {
@@ -45,24 +44,11 @@ const BoxCollider2D& box(const Object& o) {
   return *c;
 }
 
-class TreeCuttingScene : public testing::Test {
+class TreeCuttingScene : public test::RealScene {
  protected:
-  TreeCuttingScene() : runtime_(config()) {
-    resetShellStatics();
-    booted_ = runtime_.boot(kTreeCuttingScene);
-    runtime_.frame();
-  }
-  static EngineConfig config() {
-    EngineConfig c;
-    c.headless = true;
-    c.contentDir = HW_SOURCE_DIR;
-    c.testDevice = true;
-    return c;
-  }
-  World& world() { return runtime_.world(); }
+  TreeCuttingScene() { booted_ = boot(kTreeCuttingScene); }
   WoodCuttingScene& level() { return *world().findComponent<WoodCuttingScene>(true); }
 
-  Runtime runtime_;
   bool booted_ = false;
 };
 
@@ -165,11 +151,7 @@ TEST_F(TreeCuttingScene, TheTruckItsLoadAndThePanelsStartAsTheControllerExpects)
   EXPECT_NE(c.settingPopup->getComponent<SettingPanel>(), nullptr);
   EXPECT_GT(c.truckSpeed, 100) << "layout units per second";
 
-  std::vector<Button*> next;
-  for (Button* b : world().findComponents<Button>(true))
-    if (b->calls("WoodCuttingScene.NextBtnClicked")) next.push_back(b);
-  ASSERT_EQ(next.size(), 1u);
-  EXPECT_TRUE(next[0]->object().isDescendantOf(c.nextBtn.get()));
+  EXPECT_TRUE(test::anyButtonCalls(*c.nextBtn, "WoodCuttingScene.NextBtnClicked"));
 }
 
 TEST_F(TreeCuttingScene, TheFactoryGroupIsCompleteButInactive) {
