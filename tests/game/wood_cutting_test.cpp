@@ -27,7 +27,7 @@
 namespace hw {
 namespace {
 
-constexpr const char* kFixture = HW_SOURCE_DIR "/tests/fixtures/wood";
+constexpr const char* kFixture = "wood";
 constexpr int kCuttingScene = 3;
 constexpr int kFactoryScene = 4;
 constexpr int kLoadingScene = 1;
