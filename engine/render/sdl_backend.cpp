@@ -22,9 +22,13 @@ SDL_Color toSdl(Color c) {
   return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
 }
 
-void tint(SDL_Texture* t, Color c) {
+// An opaque sprite at full alpha is copied, not blended: the same pixels, far cheaper in
+// software (a full-screen background is most of a frame's drawing).
+void tint(SDL_Texture* t, Color c, bool mayCopy = true) {
   SDL_SetTextureColorMod(t, channel(c.r), channel(c.g), channel(c.b));
   SDL_SetTextureAlphaMod(t, channel(c.a));
+  bool copy = mayCopy && channel(c.a) == 255 && SvgTextures::isOpaque(t);
+  SDL_SetTextureBlendMode(t, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
 // A mesh of one quad (corners counter-clockwise from the local bottom-left, as
@@ -222,8 +226,9 @@ void SdlBackend::drawMesh(SDL_Texture* texture, int tw, int th, const Mesh& mesh
       return;
     }
   }
-  // Turned plain panels and radial fills: triangles, tinted through the vertex colours.
-  if (texture) tint(texture, {1, 1, 1, 1});
+  // Turned plain panels and radial fills: triangles, tinted through the vertex colours (whose
+  // alpha needs blending).
+  if (texture) tint(texture, {1, 1, 1, 1}, false);
   SDL_Color c = toSdl(color);
   std::vector<SDL_Vertex> vertices;
   vertices.reserve(mesh.vertices.size());

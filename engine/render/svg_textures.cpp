@@ -154,6 +154,33 @@ void SvgTextures::prepare(const std::vector<Want>& draws) {
   if (!jobs.empty()) run(jobs);
 }
 
+namespace {
+
+// Marks an opaque texture (its user data), so the backend can tell without a table.
+char opaqueMark;
+
+// Whether every pixel of a 32-bit picture in `format` has full alpha.
+bool allOpaque(const void* pixels, int pitch, int w, int h, Uint32 format) {
+  int bpp = 0;
+  Uint32 r, g, b, a;
+  if (!pixels || !SDL_PixelFormatEnumToMasks(format, &bpp, &r, &g, &b, &a) || bpp != 32 || a == 0)
+    return false;
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) +
+                                                      static_cast<std::ptrdiff_t>(y) * pitch);
+    Uint32 all = a;
+    for (int x = 0; x < w; ++x) all &= row[x];
+    if ((all & a) != a) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool SvgTextures::isOpaque(SDL_Texture* texture) {
+  return texture && SDL_GetTextureUserData(texture) == &opaqueMark;
+}
+
 void SvgTextures::run(std::vector<Job>& jobs) {
   // One request per job: a size whose fit (SDL_image keeps the aspect) covers w × h.
   struct Work {
@@ -165,6 +192,7 @@ void SvgTextures::run(std::vector<Job>& jobs) {
     void* pixels = nullptr;
     int pitch = 0;
     bool cached = false;  // read from the raster cache instead of drawn
+    bool opaque = false;
     std::atomic<bool> failed{false};
   };
   std::vector<Work> work(jobs.size());
@@ -242,6 +270,8 @@ void SvgTextures::run(std::vector<Job>& jobs) {
     const std::string& svg = sprite(jobs[j].name).svg;
     if (w.streamed && !w.failed && !w.cached && cache_)
       cache_->save(svg, w.plan.width, w.plan.height, textureFormat_, w.pixels, w.pitch);
+    if (w.streamed && !w.failed)
+      w.opaque = allOpaque(w.pixels, w.pitch, w.plan.width, w.plan.height, textureFormat_);
     if (w.streamed) SDL_UnlockTexture(w.streamed);
     if (w.failed) {
       // Drawn again the plain way below.
@@ -268,7 +298,7 @@ void SvgTextures::run(std::vector<Job>& jobs) {
   for (std::size_t j = 0; j < jobs.size(); ++j) {
     if (work[j].streamed)
       store(sprite(jobs[j].name), jobs[j], work[j].streamed, work[j].plan.width,
-            work[j].plan.height);
+            work[j].plan.height, work[j].opaque);
     else
       keep(sprite(jobs[j].name), jobs[j], done[j]);
   }
@@ -295,12 +325,17 @@ SvgTextures::Entry* SvgTextures::keep(Sprite& s, const Job& job, SDL_Surface* su
   }
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
   int w = surface->w, h = surface->h;
+  bool opaque = false;
+  if (SDL_LockSurface(surface) == 0) {
+    opaque = allOpaque(surface->pixels, surface->pitch, w, h, surface->format->format);
+    SDL_UnlockSurface(surface);
+  }
   SDL_FreeSurface(surface);
-  return store(s, job, texture, w, h);
+  return store(s, job, texture, w, h, opaque);
 }
 
 SvgTextures::Entry* SvgTextures::store(Sprite& s, const Job& job, SDL_Texture* texture, int w,
-                                       int h) {
+                                       int h, bool opaque) {
   Entry& e = s.sizes[job.key];
   release(e);
   e.tex.texture = texture;
@@ -310,6 +345,7 @@ SvgTextures::Entry* SvgTextures::store(Sprite& s, const Job& job, SDL_Texture* t
   if (e.tex.texture) {
     SDL_SetTextureBlendMode(e.tex.texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(e.tex.texture, SDL_ScaleModeLinear);
+    if (opaque) SDL_SetTextureUserData(e.tex.texture, &opaqueMark);
   } else {
     log::error("cannot make a texture for sprite '" + job.name + "': " + SDL_GetError());
   }

@@ -43,6 +43,9 @@ class SvgTextures {
 
   SvgTextures(SDL_Renderer* renderer, Content content);
   ~SvgTextures();
+  // Whether every pixel of a sprite texture made here is opaque: such a texture drawn at full
+  // alpha needs no blending (a plain copy, several times cheaper in software).
+  static bool isOpaque(SDL_Texture* texture);
   SvgTextures(const SvgTextures&) = delete;
   SvgTextures& operator=(const SvgTextures&) = delete;
 
@@ -108,7 +111,7 @@ class SvgTextures {
   void run(std::vector<Job>& jobs);
   // The job's texture from its picture (freed), or the texture itself.
   Entry* keep(Sprite& s, const Job& job, SDL_Surface* surface);
-  Entry* store(Sprite& s, const Job& job, SDL_Texture* texture, int w, int h);
+  Entry* store(Sprite& s, const Job& job, SDL_Texture* texture, int w, int h, bool opaque);
   static void release(Entry& e);
 
   SDL_Renderer* renderer_;
