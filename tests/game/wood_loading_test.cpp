@@ -98,6 +98,7 @@ TEST(CraneLoading, EachPressRunsTheSevenStepsOnTheNextTreeFromTheLastToTheFirst)
     // 1. Lower: the button and its pulse off, "Crane".
     level.press();
     EXPECT_FALSE(level.downButton().enabled());
+    EXPECT_FALSE(level.downButton().interactable) << "it looks off too";
     EXPECT_FALSE(level.pulsing());
     EXPECT_TRUE(level.playing("Crane"));
     // A press during the load changes nothing.
@@ -143,6 +144,7 @@ TEST(CraneLoading, EachPressRunsTheSevenStepsOnTheNextTreeFromTheLastToTheFirst)
     if (k < 5) {
       EXPECT_EQ(level.manager().Counter, k + 1);
       EXPECT_TRUE(level.downButton().enabled());
+      EXPECT_TRUE(level.downButton().interactable);
       EXPECT_TRUE(level.pulsing());
       EXPECT_FALSE(level.find("Canvas/Next")->activeSelf());
     }

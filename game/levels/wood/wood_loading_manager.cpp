@@ -62,7 +62,10 @@ int WoodLoadingManager::loadIndex() {
 // starts. Pressed before that start, there is no runner yet: the helper is held off too, so
 // that the pulse cannot begin during the load, and started with the button again.
 void WoodLoadingManager::setDownButton(bool on) {
-  if (auto* button = down->getComponent<Button>()) button->setEnabled(on);
+  if (auto* button = down->getComponent<Button>()) {
+    button->setEnabled(on);
+    button->interactable = on;  // so that it also looks off (its disabledColor) while it is
+  }
   auto* runner = down->getComponent<TweenRunner>();
   if (runner) runner->setEnabled(on);
   // Enabling a helper that has started starts nothing new.
