@@ -2,6 +2,7 @@
 #include "app/options.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 
@@ -11,6 +12,29 @@ namespace hw {
 namespace {
 
 constexpr double kMaxSeconds = 1e7;  // about 115 days of frames
+constexpr std::int64_t kMaxCount = static_cast<std::int64_t>(kMaxSeconds) * 60;
+
+// A whole number from 1 to kMaxCount, written as digits only (CLI11 alone takes 1e3 badly
+// and lets a number beyond 64 bits through as a run without end).
+CLI::Validator countCheck(const char* what) {
+  return CLI::Validator(
+      [what](std::string& s) -> std::string {
+        std::int64_t v = 0;
+        auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+        if (ec != std::errc() || end != s.data() + s.size() || v < 1 || v > kMaxCount)
+          return std::string("expected ") + what + " from 1 to " + std::to_string(kMaxCount);
+        return {};
+      },
+      "");
+}
+
+// WIDTHxHEIGHT with nothing after it; false when it is not that.
+bool parseScreen(const std::string& s, int& w, int& h) {
+  char x = 0;
+  int used = 0;
+  return std::sscanf(s.c_str(), "%d%c%d%n", &w, &x, &h, &used) == 3 && x == 'x' &&
+         used == static_cast<int>(s.size());
+}
 
 }  // namespace
 
@@ -28,9 +52,9 @@ std::string defaultContentDir() {
 std::optional<int> parseOptions(int argc, char** argv, RunOptions& out) {
   CLI::App app{"Hearthwood: a touch game of homes, gardens and wood for children."};
   app.add_flag("--headless", out.headless, "no window, no audio device; fixed 1/60 s frames");
-  app.add_option("--scene", out.scene, "start at this build index instead of 0")
-      ->check(CLI::NonNegativeNumber);
-  app.add_option("--frames", out.frames, "quit after N frames")->check(CLI::PositiveNumber);
+  auto* scene = app.add_option("--scene", out.scene, "start at this build index instead of 0")
+                    ->check(CLI::NonNegativeNumber);
+  app.add_option("--frames", out.frames, "quit after N frames")->check(countCheck("frames"));
   app.add_option("--seconds", out.seconds, "quit after S seconds of real (unscaled) time")
       ->check([](const std::string& s) -> std::string {
         // Also refuses nan and inf, which CLI11's number checks let through; the frame count
@@ -41,9 +65,19 @@ std::optional<int> parseOptions(int argc, char** argv, RunOptions& out) {
                  std::to_string(static_cast<int>(kMaxSeconds));
         return {};
       });
-  app.add_option("--script", out.script, "replay an input script (see docs/scripts.md)")
-      ->check(CLI::ExistingFile);
-  app.add_option("--data-dir", out.dataDir, "where the persistent store lives");
+  auto* script =
+      app.add_option("--script", out.script, "replay an input script (see docs/scripts.md)")
+          ->check(CLI::ExistingFile);
+  app.add_option("--monkey", out.monkey,
+                 "headless: N random events from --scene, or from each scene of the build list, "
+                 "checking the game's invariants (app/monkey.h); with --seed")
+      ->check(countCheck("events"))
+      ->excludes(script);
+  app.add_option("--data-dir", out.dataDir, "where the persistent store lives")
+      ->check([](const std::string& s) -> std::string {
+        // An empty one would silently mean the user's own folder.
+        return s.empty() ? "expected a folder, not an empty text" : "";
+      });
   app.add_option("--content", out.contentDir, "the folder holding scenes/ and assets/")
       ->check(CLI::ExistingDirectory);
   app.add_option("--overlay", out.contentOverlays,
@@ -58,9 +92,7 @@ std::optional<int> parseOptions(int argc, char** argv, RunOptions& out) {
                  "screen size in pixels, WIDTHxHEIGHT (window and headless; default 1280x720)")
       ->check([](const std::string& s) -> std::string {
         int w = 0, h = 0;
-        char x = 0;
-        if (std::sscanf(s.c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 160 || h < 120 ||
-            w > 8192 || h > 8192)
+        if (!parseScreen(s, w, h) || w < 160 || h < 120 || w > 8192 || h > 8192)
           return "expected WIDTHxHEIGHT between 160x120 and 8192x8192";
         return {};
       });
@@ -76,10 +108,9 @@ std::optional<int> parseOptions(int argc, char** argv, RunOptions& out) {
                  argc > 0 ? argv[0] : "hearthwood");
     return 2;
   }
-  if (!screen.empty()) {
-    char x = 0;
-    std::sscanf(screen.c_str(), "%d%c%d", &out.screenWidth, &x, &out.screenHeight);
-  }
+  if (!screen.empty()) parseScreen(screen, out.screenWidth, out.screenHeight);
+  out.sceneGiven = scene->count() > 0;
+  if (out.monkey) out.headless = true;
   if (out.contentDir.empty()) out.contentDir = defaultContentDir();
   return std::nullopt;
 }

@@ -11,6 +11,7 @@ namespace hw {
 struct RunOptions {
   bool headless = false;
   int scene = 0;
+  bool sceneGiven = false;  // --scene was on the command line
   std::optional<std::int64_t> frames;
   std::optional<double> seconds;
   std::string script;
@@ -21,6 +22,7 @@ struct RunOptions {
   std::uint64_t seed = 1;
   std::string screenshot;
   bool checkScenes = false;
+  std::optional<std::int64_t> monkey;  // events of the built-in monkey (app/monkey.h)
   int screenWidth = 1280;
   int screenHeight = 720;
 };

@@ -1,6 +1,7 @@
 // Boots the world and runs the headless loop (the window loop lives in window_loop.cpp).
 #include "app/runtime.h"
 
+#include "app/monkey.h"
 #include "app/screenshots.h"
 #include "app/script_player.h"
 #include "app/window_loop.h"
@@ -54,8 +55,7 @@ int checkScenes(const RunOptions& options) {
 
 }  // namespace
 
-int runGame(const RunOptions& options) {
-  if (options.checkScenes) return checkScenes(options);
+EngineConfig engineConfig(const RunOptions& options) {
   EngineConfig config;
   config.headless = options.headless;
   config.contentDir = options.contentDir;
@@ -65,6 +65,13 @@ int runGame(const RunOptions& options) {
   config.offline = options.offline;
   config.screenWidth = options.screenWidth;
   config.screenHeight = options.screenHeight;
+  return config;
+}
+
+int runGame(const RunOptions& options) {
+  if (options.checkScenes) return checkScenes(options);
+  if (options.monkey) return runMonkey(options);
+  EngineConfig config = engineConfig(options);
   // A script that does not parse is a bad request: nothing runs (exit 2, as a bad option).
   // Its log listens from before the boot, so a check can see what the boot logged.
   std::optional<Script> parsed;

@@ -51,6 +51,9 @@ class Runtime {
   std::function<void()> beforeFrame_;
 };
 
+// The engine's configuration for these options.
+EngineConfig engineConfig(const RunOptions& options);
+
 // Runs the executable's whole job for these options and returns its exit code.
 int runGame(const RunOptions& options);
 

@@ -6,18 +6,15 @@
 #include <cstdio>
 
 #include "app/runtime.h"
+#include "app/screen_points.h"
 #include "app/screenshots.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/device/file_read.h"
 #include "engine/device/reachability.h"
 #include "engine/device/store.h"
-#include "engine/input/camera.h"
 #include "engine/input/input_system.h"
-#include "engine/services/ad_layout.h"
-#include "engine/services/simulated_ads.h"
 #include "engine/ui/button.h"
-#include "engine/ui/graphic.h"
 
 namespace hw {
 namespace {
@@ -172,21 +169,15 @@ ScriptPlayer::Progress ScriptPlayer::fail(const std::string& why) {
 }
 
 bool ScriptPlayer::fullScreenAdShown() const {
-  const ads::SimulatedAdsNetwork* network = ads::simulatedAds(world_);
-  return network && network->fullScreenShowing();
+  return adClosePixel(world_).has_value();
 }
 
 bool ScriptPlayer::resolve(const ScriptAddress& a, Vec2& pixel, std::string& why,
                            bool mayBeInactive) const {
-  auto* input = world_.system<InputSystem>();
-  ScreenSize screen = input ? input->screenSize() : ScreenSize{};
-  auto fromWorld = [&](Vec2 p) { pixel = mainView(world_).worldToScreen({p.x, p.y, 0}, screen); };
   switch (a.kind) {
-    case ScriptAddress::Kind::Point: {
-      float ppu = static_cast<float>(screen.height) / 1080.f;
-      pixel = {screen.width / 2.f + a.point.x * ppu, screen.height / 2.f - a.point.y * ppu};
+    case ScriptAddress::Kind::Point:
+      pixel = referenceToPixel(world_, a.point);
       return true;
-    }
     case ScriptAddress::Kind::Object: {
       Object* o = world_.find(a.text);
       if (!o) {
@@ -197,39 +188,24 @@ bool ScriptPlayer::resolve(const ScriptAddress& a, Vec2& pixel, std::string& why
         why = "object '" + a.text + "' is inactive";
         return false;
       }
-      fromWorld(o->position().xy());
+      pixel = objectPixel(world_, *o);
       return true;
     }
-    case ScriptAddress::Kind::Button: {
+    case ScriptAddress::Kind::Button:
       for (Button* b : world_.findComponents<Button>()) {
         if (!b->isActiveAndEnabled() || !b->calls(a.text)) continue;
-        // The middle of what shows the button, wherever its pivot puts the rectangle.
-        Graphic* g = b->shownBy();
-        if (!g) g = b->object().getComponent<Graphic>();
-        if (g) {
-          Vec2 sum{0, 0};
-          for (Vec2 c : g->worldCorners()) sum = sum + c;
-          fromWorld(sum * 0.25f);
-        } else {
-          fromWorld(b->object().position().xy());
-        }
+        pixel = buttonPixel(world_, *b);
         return true;
       }
       why = "no active button is bound to " + a.text;
       return false;
-    }
-    case ScriptAddress::Kind::AdClose: {
-      if (!fullScreenAdShown()) {
-        why = "no full-screen ad is shown";
-        return false;
+    case ScriptAddress::Kind::AdClose:
+      if (auto close = adClosePixel(world_)) {
+        pixel = *close;
+        return true;
       }
-      const float h = static_cast<float>(std::max(screen.height, 1));
-      const Vec2 units{static_cast<float>(screen.width) * 1080.f / h, 1080.f};
-      Vec2 c = ads::fullScreenLayout(units).closeButton.centre();
-      float ppu = h / 1080.f;
-      pixel = {screen.width / 2.f + c.x * ppu, screen.height / 2.f - c.y * ppu};
-      return true;
-    }
+      why = "no full-screen ad is shown";
+      return false;
   }
   return false;
 }
@@ -367,12 +343,7 @@ ScriptPlayer::Progress ScriptPlayer::check(const ScriptExpectation& e, double no
         why = "no object '" + e.text + "'";
         break;
       }
-      auto* input = world_.system<InputSystem>();
-      ScreenSize screen = input ? input->screenSize() : ScreenSize{};
-      Vec2 p = o->position().xy();
-      Vec2 px = mainView(world_).worldToScreen({p.x, p.y, 0}, screen);
-      float ppu = static_cast<float>(std::max(screen.height, 1)) / 1080.f;
-      Vec2 at{(px.x - screen.width / 2.f) / ppu, (screen.height / 2.f - px.y) / ppu};
+      Vec2 at = pixelToReference(world_, objectPixel(world_, *o));
       float d = std::hypot(at.x - e.point.x, at.y - e.point.y);
       holds = d <= e.distance;
       char buf[96];

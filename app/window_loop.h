@@ -8,7 +8,6 @@ namespace hw {
 
 class Runtime;
 
-
 // Runs the booted runtime in a window until the window closes, the game quits or the run's
 // frame or time limit passes; returns the exit code.
 int runWindowed(Runtime& runtime, const RunOptions& options);

@@ -2,6 +2,10 @@
 #include "game/game_module.h"
 
 #include "engine/scene/registry.h"
+#include "game/ads/ads_network.h"
+#include "game/audio/audio_manager.h"
+#include "game/decor/move_tween_helper.h"
+#include "game/shell/shell_statics.h"
 
 namespace hw {
 
@@ -18,6 +22,14 @@ void registerGameComponents() {
   registerQuizComponents(r);
   registerAdsComponents(r);
   registerDecorComponents(r);
+}
+
+void resetGameStatics() {
+  resetShellStatics();
+  AdsNetwork::instance = {};
+  AdsNetwork::isBannerCreated = false;
+  AudioManager::instance = {};
+  MoveTweenHelper::playTweenForOnce = true;
 }
 
 }  // namespace hw

@@ -17,4 +17,8 @@ void registerDecorComponents(Registry& r);
 // Registers all of them once (later calls do nothing).
 void registerGameComponents();
 
+// Puts the game's run-long statics back to their values at process start, so a second world
+// in one process (tests, the monkey launching the game again) begins as a fresh launch.
+void resetGameStatics();
+
 }  // namespace hw

@@ -44,9 +44,15 @@ std::string writeFileAtomically(const std::filesystem::path& path, std::string_v
   const std::filesystem::path temp = tempPathFor(path);
   auto fails = [&](WriteStep step) { return failAt && *failAt == step; };
 
+  // A stale temp (a crash mid-write), or anything else at its name — a folder, a link that
+  // would send the data elsewhere — goes first; the new one is ours alone: created, never
+  // opened through a link.
+  std::error_code ec;
+  std::filesystem::remove_all(temp, ec);  // removes a link itself, not what it names
+  if (ec) return "cannot remove the stale " + temp.string() + ": " + ec.message();
   int fd = fails(WriteStep::CreateTemp)
                ? (errno = EIO, -1)
-               : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+               : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return failure("cannot create", temp, errno);
 
   std::string error;

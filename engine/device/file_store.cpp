@@ -5,44 +5,13 @@
 #include "engine/device/file_store.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/device/file_read.h"
 
 namespace hw {
-namespace {
-
-// Reads the whole file; an error text instead when it cannot.
-std::optional<std::string> readFile(const std::filesystem::path& path, std::string& error) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return std::nullopt;
-  }
-  std::string data;
-  char buffer[4096];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = std::strerror(errno);
-      ::close(fd);
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    data.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return data;
-}
-
-}  // namespace
-
 FileStore::FileStore(std::filesystem::path file) : path_(std::move(file)) {
   std::error_code ec;
   if (path_.has_parent_path()) std::filesystem::create_directories(path_.parent_path(), ec);
@@ -67,17 +36,13 @@ std::optional<std::filesystem::path> FileStore::fileIn(const std::string& folder
 }
 
 void FileStore::load() {
-  std::error_code ec;
-  auto status = std::filesystem::status(path_, ec);
-  if (!std::filesystem::exists(status)) return;  // the first launch
-  if (std::filesystem::is_directory(status)) {
-    setAside(path_.string() + " is a folder, not a file");
-    return;
-  }
-  std::string error;
-  auto text = readFile(path_, error);
+  // Whatever sits at the path is not trusted: a FIFO would hang the launch and /dev/zero
+  // would be read without end, so only a regular file of a sane size is read.
+  FileReadError error;
+  auto text = readRegularFile(path_, error);
+  if (!text && error.missing) return;  // the first launch
   if (!text) {
-    setAside(path_.string() + " cannot be read (" + error + ")");
+    setAside(path_.string() + " " + error.text);
     return;
   }
   StoreFileContents contents = parseStoreFile(*text);

@@ -1,11 +1,10 @@
 // Installs the simulated ads network and the rate prompt, each with its settings file.
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/device/content.h"
+#include "engine/device/file_read.h"
 #include "engine/device/file_store.h"
 #include "engine/engine_config.h"
 #include "engine/modules.h"
@@ -33,15 +32,14 @@ template <class Settings, class Reader>
 void applyOverrideFile(const char* variable, Settings& settings, Reader read) {
   const char* path = std::getenv(variable);
   if (!path || !*path) return;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    log::error(std::string(variable) + ": cannot read " + path);
+  FileReadError error;
+  auto text = readRegularFile(path, error);
+  if (!text) {
+    log::error(std::string(variable) + ": cannot read " + path + ": " + error.text);
     return;
   }
-  std::stringstream text;
-  text << in.rdbuf();
   std::vector<LoadError> errors;
-  read(text.str(), path, settings, errors);
+  read(*text, path, settings, errors);
   for (const LoadError& e : errors) log::error(e.text());
 }
 

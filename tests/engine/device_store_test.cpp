@@ -1,8 +1,11 @@
 // The persistent store: keys survive a restart, writes are atomic, damaged files are set aside.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <climits>
+#include <functional>
 
+#include "engine/device/file_read.h"
 #include "engine/device/file_store.h"
 #include "engine/device/store_format.h"
 #include "support/log_capture.h"
@@ -112,6 +115,41 @@ TEST(FileStore, AWriteCutShortByACrashLeavesTheOldFileInForce) {
   EXPECT_EQ(FileStore(file).getInt("ConsentSet"), 1);
 }
 
+TEST(FileStore, WhateverSitsAtTheTempNameIsReplacedNotFollowed) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& temp, const fs::path& victim)> plant;
+  };
+  const Case cases[] = {
+      // A folder there made every write fail on every launch.
+      {"folder",
+       [](const fs::path& temp, const fs::path&) {
+         fs::create_directory(temp);
+         TempFolder::write(temp / "inside", "x");
+       }},
+      // A link there sent the store's text into whatever file it named.
+      {"link to a file",
+       [](const fs::path& temp, const fs::path& victim) { fs::create_symlink(victim, temp); }},
+      {"dangling link", [](const fs::path& temp,
+                           const fs::path& victim) { fs::create_symlink(victim / "gone", temp); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder dir;
+    fs::path file = dir / "store.json", victim = dir / "victim.txt";
+    TempFolder::write(victim, "keep me");
+    c.plant(tempPathFor(file), victim);
+    LogCapture log;
+    FileStore store(file);
+    store.setInt("ConsentSet", 1);
+    EXPECT_FALSE(store.writeFailed());
+    EXPECT_TRUE(log.errors.empty());
+    EXPECT_EQ(FileStore(file).getInt("ConsentSet"), 1);
+    EXPECT_EQ(TempFolder::read(victim), "keep me");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(tempPathFor(file))));
+  }
+}
+
 TEST(FileStore, WriteIntoAFolderThatVanishedIsLoggedNotFatal) {
   TempFolder dir;
   fs::path file = dir / "sub/store.json";
@@ -151,6 +189,10 @@ TEST(FileStore, DamagedFileIsLoggedSetAsideAndReplacedByAnEmptyStore) {
       {"trailing data", "{\"a\": 1} {\"b\": 2}", "syntax error", 1},
       {"bad utf-8 key", "{\"a\xff\": 1}", "syntax error", 1},
       {"folder", "<folder>", "is a folder", 0},
+      // Hostile things in the file's place: none is read, none hangs the launch.
+      {"fifo", "<fifo>", "is not a regular file", 0},
+      {"link to /dev/zero", "<dev-zero>", "is not a regular file", 0},
+      {"larger than the cap", "<huge>", "is larger than", 0},
   };
   for (const DamagedCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -159,6 +201,13 @@ TEST(FileStore, DamagedFileIsLoggedSetAsideAndReplacedByAnEmptyStore) {
     if (c.contents == "<folder>") {
       fs::create_directory(file);
       TempFolder::write(file / "inside", "x");
+    } else if (c.contents == "<fifo>") {
+      ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    } else if (c.contents == "<dev-zero>") {
+      fs::create_symlink("/dev/zero", file);
+    } else if (c.contents == "<huge>") {
+      TempFolder::write(file, "{}");
+      fs::resize_file(file, kSmallFileCap + 1);  // sparse: no disk taken
     } else {
       TempFolder::write(file, c.contents);
     }
@@ -177,6 +226,12 @@ TEST(FileStore, DamagedFileIsLoggedSetAsideAndReplacedByAnEmptyStore) {
     fs::path aside = dir / "store.json.damaged-1";
     if (c.contents == "<folder>")
       EXPECT_TRUE(fs::is_directory(aside));
+    else if (c.contents == "<fifo>")
+      EXPECT_TRUE(fs::is_fifo(aside));
+    else if (c.contents == "<dev-zero>")
+      EXPECT_EQ(fs::read_symlink(aside), "/dev/zero");  // the link moved, not what it names
+    else if (c.contents == "<huge>")
+      EXPECT_EQ(fs::file_size(aside), kSmallFileCap + 1);
     else
       EXPECT_EQ(TempFolder::read(aside), c.contents) << "the damaged file is kept as it was";
     EXPECT_FALSE(fs::exists(file));

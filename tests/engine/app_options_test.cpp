@@ -1,0 +1,62 @@
+// The command line: values that cannot be used are refused (exit 2), whatever CLI11 would
+// convert them to.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+
+namespace hw {
+namespace {
+
+std::optional<int> parse(std::vector<std::string> args, RunOptions& out) {
+  args.insert(args.begin(), "hearthwood");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  testing::internal::CaptureStderr();
+  testing::internal::CaptureStdout();
+  auto code = parseOptions(static_cast<int>(argv.size()), argv.data(), out);
+  testing::internal::GetCapturedStdout();
+  testing::internal::GetCapturedStderr();
+  return code;
+}
+
+TEST(Options, UnusableValuesAreABadCommandLine) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--frames", "99999999999999999999"},  // beyond 64 bits: the run would never end
+      {"--frames", "0"},
+      {"--frames", "1e3"},
+      {"--screen", "1280x720junk"},
+      {"--screen", "1280x"},
+      {"--data-dir", ""},  // would silently be the user's own folder
+      {"--monkey", "0"},
+      {"--monkey", "5", "--script", HW_SOURCE_DIR "/tests/scripts/panel_buttons.script"},
+  };
+  for (const auto& args : bad) {
+    SCOPED_TRACE(args[0] + " " + args[1]);
+    RunOptions out;
+    EXPECT_EQ(parse(args, out), 2);
+  }
+}
+
+TEST(Options, GoodValuesAreKept) {
+  RunOptions out;
+  EXPECT_EQ(parse({"--frames", "600000000", "--screen", "2340x1080", "--monkey", "100", "--scene",
+                   "7", "--data-dir", "/tmp/x"},
+                  out),
+            std::nullopt);
+  EXPECT_EQ(out.frames, 600000000);
+  EXPECT_EQ(out.screenWidth, 2340);
+  EXPECT_EQ(out.screenHeight, 1080);
+  EXPECT_EQ(out.monkey, 100);
+  EXPECT_TRUE(out.headless);  // the monkey runs headless
+  EXPECT_TRUE(out.sceneGiven);
+  RunOptions plain;
+  EXPECT_EQ(parse({}, plain), std::nullopt);
+  EXPECT_FALSE(plain.sceneGiven);
+  EXPECT_FALSE(plain.monkey);
+}
+
+}  // namespace
+}  // namespace hw
