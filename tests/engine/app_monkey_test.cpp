@@ -15,6 +15,7 @@
 #include "game/game_module.h"
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
+#include "support/test_content.h"
 
 namespace hw {
 namespace {
@@ -22,10 +23,7 @@ namespace {
 using Log = std::vector<std::string>;
 
 EngineConfig shellGame() {
-  EngineConfig c;
-  c.contentDir = HW_SOURCE_DIR "/tests/fixtures/shell_game";
-  c.testDevice = true;
-  return c;
+  return test::testConfig("shell_game");
 }
 
 // Plays `events` events from home; returns the events in order, the failure last if any.
@@ -56,7 +54,8 @@ TEST(Monkey, TheSameSeedGivesTheSameEvents) {
 TEST(Monkey, ARunOverEverySceneOfTheBuildListPassesAndSaysSo) {
   test::TempFolder data;
   RunOptions options;
-  options.contentDir = HW_SOURCE_DIR "/tests/fixtures/shell_game";
+  options.contentDir = HW_SOURCE_DIR;
+  options.contentOverlays = {HW_SOURCE_DIR "/tests/fixtures/shell_game"};
   options.dataDir = data.path().string();
   options.monkey = 100;
   options.seed = 4;
@@ -65,7 +64,7 @@ TEST(Monkey, ARunOverEverySceneOfTheBuildListPassesAndSaysSo) {
   Log summaries, expected;
   for (const std::string& l : logs.infos)
     if (l.starts_with("monkey: ")) summaries.push_back(l.substr(0, l.find(':', 9)));
-  SceneFiles scenes{Content(options.contentDir)};
+  SceneFiles scenes{test::testContent("shell_game")};
   EXPECT_TRUE(scenes.readBuildList().empty());
   for (const auto& [index, file] : scenes.buildList())
     expected.push_back("monkey: seed 4, scene " + std::to_string(index));
