@@ -16,13 +16,13 @@ namespace hw {
 namespace {
 
 constexpr std::array<char, 4> kMagic = {'H', 'W', 'P', 'X'};
-constexpr std::uint32_t kLayout = 1;  // of the file; a change orphans the old files
+constexpr std::uint32_t kLayout = 2;  // of the file; a change orphans the old files
 
 struct Header {
   std::array<char, 4> magic = kMagic;
   std::uint32_t layout = kLayout;
   std::uint32_t width = 0, height = 0, format = 0;
-  std::uint32_t unused = 0;
+  std::uint32_t sum = 0;  // of the pixels: a file whose pixels were damaged is not shown
   std::uint64_t key = 0;
 };
 
@@ -48,6 +48,25 @@ struct File {
 };
 
 }  // namespace
+
+// A fast checksum of the rows (8 bytes a step; a full-screen picture in about a millisecond).
+std::uint32_t RasterCache::pixelSum(const void* data, int w, int h, int pitch) {
+  const auto* pixels = static_cast<const char*>(data);
+  std::uint64_t sum = 14695981039346656037ull;
+  const std::size_t row = static_cast<std::size_t>(w) * 4;
+  for (int y = 0; y < h; ++y) {
+    const char* p = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
+    std::size_t i = 0;
+    for (; i + 8 <= row; i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p + i, 8);
+      sum = (sum ^ word) * 1099511628211ull;
+      sum ^= sum >> 29;
+    }
+    for (; i < row; ++i) sum = (sum ^ static_cast<unsigned char>(p[i])) * 1099511628211ull;
+  }
+  return static_cast<std::uint32_t>(sum ^ (sum >> 32));
+}
 
 std::filesystem::path RasterCache::folderFor(const std::string& dataDir) {
   if (const char* off = std::getenv("HW_RASTER_CACHE"); off && std::strcmp(off, "off") == 0)
@@ -110,10 +129,13 @@ bool RasterCache::readPicture(std::FILE* in, std::uint64_t key, int w, int h, st
     return false;
   const std::size_t row = static_cast<std::size_t>(w) * 4;
   auto* out = static_cast<char*>(pixels);
-  if (pitch == w * 4) return std::fread(out, row * h, 1, in) == 1 && std::fgetc(in) == EOF;
-  for (int y = 0; y < h; ++y)
-    if (std::fread(out + static_cast<std::ptrdiff_t>(y) * pitch, row, 1, in) != 1) return false;
-  return std::fgetc(in) == EOF;
+  if (pitch == w * 4) {
+    if (std::fread(out, row * h, 1, in) != 1) return false;
+  } else {
+    for (int y = 0; y < h; ++y)
+      if (std::fread(out + static_cast<std::ptrdiff_t>(y) * pitch, row, 1, in) != 1) return false;
+  }
+  return std::fgetc(in) == EOF && pixelSum(out, w, h, pitch) == header.sum;
 }
 
 bool RasterCache::save(std::string_view svg, int w, int h, std::uint32_t format, const void* pixels,
@@ -130,6 +152,7 @@ bool RasterCache::save(std::string_view svg, int w, int h, std::uint32_t format,
   header.height = static_cast<std::uint32_t>(h);
   header.format = format;
   header.key = keyOf(svg, w, h, format);
+  header.sum = pixelSum(pixels, w, h, pitch);
   bool ok = false;
   {
     File out{std::fopen(aside.c_str(), "wb")};

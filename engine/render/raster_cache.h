@@ -36,6 +36,10 @@ class RasterCache {
 
   const std::filesystem::path& folder() const { return folder_; }
 
+  // The checksum a file keeps of its pixels (at byte 20 of the file), so that pixels damaged
+  // under an intact header are drawn again instead of shown.
+  static std::uint32_t pixelSum(const void* pixels, int w, int h, int pitch);
+
  private:
   std::filesystem::path file(std::string_view svg, int w, int h, std::uint32_t format) const;
   void trim() const;

@@ -109,6 +109,13 @@ TEST(RasterCache, ADamagedFileIsNotTaken) {
          std::fstream io(f, std::ios::in | std::ios::out | std::ios::binary);
          io.write("JUNK", 4);
        }},
+      // Pixels damaged under an intact header were shown on every launch.
+      {"garbage pixels",
+       [](const std::filesystem::path& f) {
+         std::fstream io(f, std::ios::in | std::ios::out | std::ios::binary);
+         io.seekp(40);
+         io.write("\x55", 1);
+       }},
       {"another picture's header",
        [](const std::filesystem::path& f) {
          std::fstream io(f, std::ios::in | std::ios::out | std::ios::binary);
@@ -232,19 +239,32 @@ TEST_F(CachedSprites, ALargeSpriteIsKeptAndReadBackOnTheNextRunNotDrawnAgain) {
   const std::filesystem::path kept = onlyFile();
   ASSERT_FALSE(kept.empty()) << "the picture was not kept";
 
-  // Paint the kept pixels over: a run that shows them read the file, not the SVG.
+  // Pixels painted over under an intact header are not shown: drawn again, kept anew.
   const auto size = std::filesystem::file_size(kept);
-  {
+  std::vector<char> green(size - 32);
+  for (std::size_t i = 0; i + 3 < green.size(); i += 4) {
+    // Opaque green in the renderer's alpha formats ARGB8888 and ABGR8888 alike.
+    const std::uint32_t px = 0xff00ff00;
+    std::memcpy(&green[i], &px, 4);
+  }
+  auto paintGreen = [&](bool withItsSum) {
     std::fstream io(kept, std::ios::in | std::ios::out | std::ios::binary);
     io.seekp(32);
-    // Opaque green in the renderer's alpha formats ARGB8888 and ABGR8888 alike.
-    std::vector<char> green(size - 32);
-    for (std::size_t i = 0; i + 3 < green.size(); i += 4) {
-      const std::uint32_t px = 0xff00ff00;
-      std::memcpy(&green[i], &px, 4);
-    }
     io.write(green.data(), static_cast<std::streamsize>(green.size()));
-  }
+    if (!withItsSum) return;
+    std::uint32_t sum = RasterCache::pixelSum(green.data(), 500, 300, 2000);
+    io.seekp(20);
+    io.write(reinterpret_cast<const char*>(&sum), 4);
+  };
+  paintGreen(false);
+  auto painted = run();
+  t = painted->get("quarters", 500, 300);
+  ASSERT_TRUE(t && t->texture);
+  EXPECT_EQ(colourAt(t->texture, 10, 10), 0xe03030u) << "damaged pixels shown";
+  EXPECT_EQ(std::filesystem::file_size(onlyFile()), size);
+
+  // With a sum that fits them, a run that shows them read the file, not the SVG.
+  paintGreen(true);
   auto second = run();
   t = second->get("quarters", 500, 300);
   ASSERT_TRUE(t && t->texture);
