@@ -67,9 +67,6 @@ constexpr std::string_view kAllowedErrors[] = {
     // Home's level buttons name every level; those still being built are not in the build
     // list yet, and the game stays where it is.
     "scene * is not in the build list (scenes/build.yaml); the current scene stays",
-    // A known fault, reported: the levels do not place the parental gate, so the store link
-    // of a level's pause panel is refused (safely) instead of asking a grown-up.
-    "link refused, no parental gate: *",
 };
 
 bool allowedError(std::string_view line) {

@@ -239,7 +239,8 @@ TEST_F(CachedSprites, ALargeSpriteIsKeptAndReadBackOnTheNextRunNotDrawnAgain) {
   const std::filesystem::path kept = onlyFile();
   ASSERT_FALSE(kept.empty()) << "the picture was not kept";
 
-  // Pixels painted over under an intact header are not shown: drawn again, kept anew.
+  // Pixels painted over under an intact header are not shown: drawn again, and the file
+  // goes, so that the next run keeps the picture anew.
   const auto size = std::filesystem::file_size(kept);
   std::vector<char> green(size - 32);
   for (std::size_t i = 0; i + 3 < green.size(); i += 4) {
@@ -261,7 +262,11 @@ TEST_F(CachedSprites, ALargeSpriteIsKeptAndReadBackOnTheNextRunNotDrawnAgain) {
   t = painted->get("quarters", 500, 300);
   ASSERT_TRUE(t && t->texture);
   EXPECT_EQ(colourAt(t->texture, 10, 10), 0xe03030u) << "damaged pixels shown";
-  EXPECT_EQ(std::filesystem::file_size(onlyFile()), size);
+  EXPECT_TRUE(onlyFile().empty());
+  auto again = run();
+  ASSERT_TRUE(again->get("quarters", 500, 300));
+  ASSERT_EQ(onlyFile(), kept);
+  EXPECT_EQ(std::filesystem::file_size(kept), size);
 
   // With a sum that fits them, a run that shows them read the file, not the SVG.
   paintGreen(true);
