@@ -84,9 +84,9 @@ void AdsNetwork::onInitializationComplete() {
   initialized = true;
   if (intersitialUsed) LoadInterstitial(0);
   if (bannerUsed) RequestBanner();
-  // The rewarded formats (rewardedAdUsed, rewardedInterstitialUsed) preload here too once
-  // they exist; the game's home scene switches both off.
+  if (rewardedAdUsed) CreateAndLoadRewardedAd();
   if (nativeAdUsed) RequestNativeAd();
+  if (rewardedInterstitialUsed) CreateAndLoadRewardedInterstitialAd();
 }
 
 void AdsNetwork::ShowBanner() {
@@ -153,7 +153,9 @@ void registerAdsNetwork(Registry& r) {
       .method("HideBanner", &AdsNetwork::HideBanner)
       .method("ShowNativeAd", &AdsNetwork::ShowNativeAd)
       .method("HideNativeAd", &AdsNetwork::HideNativeAd)
-      .method("RateUs", &AdsNetwork::RateUs);
+      .method("RateUs", &AdsNetwork::RateUs)
+      .method("ShowRewardedAd", static_cast<void (AdsNetwork::*)()>(&AdsNetwork::ShowRewardedAd))
+      .method("ShowRewardedInterstitialAd", &AdsNetwork::ShowRewardedInterstitialAd);
 }
 
 }  // namespace hw

@@ -1,18 +1,22 @@
 // The game's one ad manager over the ads SDK: start-up with an offline retry, the banner's
 // recorded visibility, the interstitial offer and its fallback rotation over a short list of
-// ad-unit ids, the native-ad panel and its canvas, and the store link. It lives for the whole
-// run; a copy arriving with a reloaded scene destroys itself at creation.
+// ad-unit ids, the native-ad panel and its canvas, the rewarded and rewarded-interstitial ads,
+// and the store link. It lives for the whole run; a copy arriving with a reloaded scene
+// destroys itself at creation.
 //
 // Sections: ads_network.cpp (creation, start, initialization, scene-facing calls),
-// ads_loading.cpp (requests, SDK event handlers, the native-ad fill, the store link).
+// ads_loading.cpp (requests, SDK event handlers, the native-ad fill, the store link),
+// ads_rewarded.cpp (the rewarded formats).
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/core/owned_action.h"
 #include "engine/core/routine.h"
 #include "engine/services/ads_sdk.h"
 #include "game/ads/ad_policy.h"
@@ -58,10 +62,17 @@ class AdsNetwork : public Component {
   int interstitialCounter = 0;                       // index of the id to load next: 0, 1, 2
   std::shared_ptr<ads::BannerView> bannerView;
   std::shared_ptr<ads::InterstitialAd> interstitial;
+  std::shared_ptr<ads::RewardedAd> rewardedAd;  // replaced by every load
+  // The last one delivered by a successful load; never cleared.
+  std::shared_ptr<ads::RewardedInterstitialAd> rewardedInterstitialAd;
   std::shared_ptr<ads::NativeAd> nativeAd;  // the last native ad delivered
   bool nativeAdLoaded = false;              // an ad arrived; the next update fills the panel
   bool initialized = false;                 // the SDK reported initialization complete
   bool initializedCalled = false;           // a delayed initialization retry is waiting
+  // What the rewarded ad's reward and failure run; kept until the next ShowRewardedAd with
+  // actions. Bound to their owners: an owner gone with its scene is skipped.
+  OwnedAction successAction;
+  OwnedAction failAction;
 
   // The ad manager that survives scene loads; none until the first is created.
   static inline Handle<AdsNetwork> instance;
@@ -79,6 +90,16 @@ class AdsNetwork : public Component {
   void HideNativeAd();
   // Opens the game's store page ("market://details?id=" + PackageName).
   void RateUs();
+
+  // ---- Rewarded formats (ads_rewarded.cpp)
+  void CreateAndLoadRewardedAd();
+  // Shows the rewarded ad if loaded, else logs that it is not ready.
+  void ShowRewardedAd();
+  // Keeps the actions, then shows the rewarded ad if loaded; else runs Fail at once (and,
+  // online and initialized, starts a load).
+  void ShowRewardedAd(OwnedAction Success, OwnedAction Fail);
+  // Shows the last rewarded interstitial delivered and starts loading the next.
+  void ShowRewardedInterstitialAd();
 
   // ---- Loading (ads_loading.cpp)
   ads::AdRequest CreateAdRequest() const;
@@ -101,6 +122,24 @@ class AdsNetwork : public Component {
   // Only stores the ad and raises nativeAdLoaded: the panel is filled by update().
   void HandleNativeAdLoaded(std::shared_ptr<ads::NativeAd> ad);
   void HandleNativeAdFailedToLoad(const ads::AdError& error);
+  // The rewarded ad's; `ad` is the one that raised the event.
+  void HandleRewardedAdLoaded();
+  void HandleRewardedAdFailedToLoad(const ads::AdError& error);
+  void HandleRewardedAdOpening();
+  void HandleRewardedAdFailedToShow(ads::RewardedAd& ad, const ads::AdError& error);
+  void OnSuccess();
+  void HandleRewardedAdClosed(ads::RewardedAd& ad);
+  // The rewarded interstitial's; `ad` is the one that raised the event.
+  void adLoadCallback(std::shared_ptr<ads::RewardedInterstitialAd> ad,
+                      std::optional<ads::AdError> error);
+  void UserEarnedRewardCallback();
+  void HandleAdFailedToPresent(ads::RewardedInterstitialAd& ad);
+  void HandleAdDidPresent();
+  void HandleAdDidDismiss(ads::RewardedInterstitialAd& ad);
+  void HandlePaidEvent();
+  // Detach the manager's handlers (its ads carry no others) from the ad that raised the event.
+  static void RemoveRewardedEvents(ads::RewardedAd& ad);
+  static void RemoveRewardedInterstitialEvents(ads::RewardedInterstitialAd& ad);
 
   // Creation: the first becomes `instance` and persistent (with its native-ad canvas);
   // a later one destroys its object at once and never starts.
@@ -119,6 +158,8 @@ class AdsNetwork : public Component {
   Routine InterstitialRoundAfterBackoff();
   void onInitializationComplete();
   void detachInterstitialHandlers();
+  void CreateAndLoadRewardedInterstitialAd();
+  double realNow() const;
   void fillNativeAdPanel();
   ads::AdsSdk* sdk() const;
   bool online() const;
@@ -128,6 +169,9 @@ class AdsNetwork : public Component {
   int interstitialFailures_ = 0;      // failed loads in a row since the last fill or round
   bool interstitialWaiting_ = false;  // a round waits out its back-off
   RetryBackoff interstitialBackoff_;
+  // A rewarded load that failed is not tried again before this real time.
+  RetryBackoff rewardedBackoff_;
+  double rewardedRetryAt_ = 0;
   std::shared_ptr<ads::AdLoader> nativeAdLoader_;
 };
 

@@ -5,6 +5,8 @@
 #   # exit: N          the exit code to expect (default 0)
 #   # stderr: REGEX    what standard error must match
 #   # args: A B ...    more options for the executable
+#   # ads: FILE        the simulated network's settings for the run (HW_ADS_SETTINGS), relative
+#                      to the source tree
 #   # writes: FILE     the run must leave this file in WORK (a screenshot, say)
 #   # then: FILE       afterwards run that script (relative to this one's folder) with the
 #                      same options and data folder, expecting exit 0 (a second launch)
@@ -32,6 +34,8 @@ foreach(line IN LISTS lines)
     list(APPEND followers "${folder}/${CMAKE_MATCH_1}")
   elseif(line MATCHES "^# writes: *(.+)$")
     list(APPEND written "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^# ads: *(.+)$")
+    set(ads_settings "${root}/${CMAKE_MATCH_1}")
   elseif(line MATCHES "^# args: *(.+)$")
     separate_arguments(more UNIX_COMMAND "${CMAKE_MATCH_1}")
     list(APPEND args ${more})
@@ -41,6 +45,11 @@ file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 set(ENV{SDL_VIDEODRIVER} dummy)
 set(ENV{SDL_AUDIODRIVER} dummy)
+if(DEFINED ads_settings)
+  set(ENV{HW_ADS_SETTINGS} "${ads_settings}")
+else()
+  unset(ENV{HW_ADS_SETTINGS})
+endif()
 execute_process(COMMAND "${BINARY}" ${args} WORKING_DIRECTORY "${WORK}"
                 RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_QUIET)
 string(REPLACE "\n" " | " one_line "${err}")
