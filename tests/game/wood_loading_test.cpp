@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/fx/particle_system.h"
+#include "engine/input/camera.h"
+#include "engine/input/input_system.h"
 #include "engine/tween/tween_runner.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -247,6 +249,31 @@ TEST(CraneLoading, NextDrivesTheCarOutAndLoadsSceneFourDirectly) {
   EXPECT_EQ(level.world().sceneIndex(), M::kNextScene);
   EXPECT_EQ(LoadingScene::sceneInd, 9) << "no loading screen";
   EXPECT_TRUE(level.playing("Car")) << "the sound goes on into the next scene";
+}
+
+// The real scene: a finger on the down button while it is off gets a "not yet" answer.
+TEST(CraneLoading, AFingerOnTheDownButtonDuringALiftHearsNotYet) {
+  test::RoomFixture level(nullptr, 6);
+  ASSERT_TRUE(level.booted());
+  Object& down = *level.find("Canvas/Down");
+  InputSystem& input = *level.world().system<InputSystem>();
+  auto tap = [&] {
+    Vec2 at = mainView(level.world()).worldToScreen(down.position(), input.screenSize());
+    input.pointerDown(at);
+    level.runtime().frame();
+    input.pointerUp(at);
+    level.runtime().frame();
+  };
+  level.runtime().runSeconds(0.5);
+  tap();
+  EXPECT_FALSE(level.playing("NotYet")) << "a press that starts the lift";
+  EXPECT_TRUE(level.playing("Crane"));
+  level.runtime().runSeconds(0.5);
+  tap();
+  EXPECT_TRUE(level.playing("NotYet"));
+  EXPECT_NE(down.localRotation().z, 0) << "it wiggles";
+  level.runtime().runSeconds(1);
+  EXPECT_EQ(down.localRotation().z, 0) << "and comes back to rest";
 }
 
 TEST(CarDrive, TheCarDrivesSixSecondsThenTheLoadingScreenLeadsToSceneFive) {
