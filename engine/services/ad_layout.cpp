@@ -1,6 +1,8 @@
 // Banner and full-screen ad placement in screen units.
 #include "engine/services/ad_layout.h"
 
+#include <algorithm>
+
 namespace hw::ads {
 
 Rect bannerRect(AdSize size, AdPosition position, Vec2 screenSize) {
@@ -50,9 +52,11 @@ FullScreenLayout fullScreenLayout(Vec2 screenSize) {
   l.closeButton = Rect::centred({halfW - 100, halfH - 100}, {160, 160});
   l.testLabel = Rect::centred({-halfW + 220, halfH - 70}, {380, 80});
   l.icon = Rect::centred({0, 210}, {260, 260});
-  l.headline = Rect::centred({0, 20}, {1200, 90});
-  l.body = Rect::centred({0, -70}, {1200, 60});
-  l.advertiser = Rect::centred({0, -140}, {1200, 50});
+  // Narrower on a tablet, so the card around the texts stays clear of the close box.
+  const float textWidth = std::min(1200.f, screenSize.x - 560);
+  l.headline = Rect::centred({0, 20}, {textWidth, 90});
+  l.body = Rect::centred({0, -70}, {textWidth, 60});
+  l.advertiser = Rect::centred({0, -140}, {textWidth, 50});
   l.callToAction = Rect::centred({0, -300}, {520, 130});
   return l;
 }

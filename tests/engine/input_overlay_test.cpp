@@ -69,6 +69,8 @@ TEST_F(InputOverlay, TheCloseBoxIsAsBigAsAChildsTouchArea) {
     EXPECT_GE(l.closeButton.height(), 160);
     EXPECT_LE(l.closeButton.max.x, screen.x / 2) << "inside the screen";
     EXPECT_LE(l.closeButton.max.y, screen.y / 2);
+    // The ad's card reaches 80 units past its texts; the close box sits clear of it.
+    EXPECT_LE(l.headline.max.x + 80, l.closeButton.min.x) << screen.x;
   }
 }
 
