@@ -192,7 +192,8 @@ void BM_RealScene(benchmark::State& state, bool x11) {
 // Home and the three room levels.
 void realScenes(benchmark::internal::Benchmark* b) {
   for (int scene : {0, 7, 8, 9}) b->Arg(scene);
-  b->Unit(benchmark::kMillisecond);
+  // Two seconds of play per repetition, the same in each (repetitions must agree).
+  b->Unit(benchmark::kMillisecond)->Iterations(120);
 }
 
 BENCHMARK_CAPTURE(BM_RealScene, x11, true)->Apply(realScenes);
