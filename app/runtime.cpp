@@ -19,6 +19,7 @@ Runtime::Runtime(EngineConfig config)
   world_ = std::make_unique<World>();
   installEngineSystems(*world_, config_);
   world_->setSceneLoader([this](World& w, int index) { return scenes_.load(w, index); });
+  world_->setSceneCatalogue([this](int index) { return scenes_.buildList().contains(index); });
 }
 
 Runtime::~Runtime() = default;

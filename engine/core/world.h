@@ -86,6 +86,10 @@ class World {
   // Scenes. A request takes effect at the start of the next frame; a later request in the
   // same frame replaces an earlier one.
   void setSceneLoader(SceneLoader loader) { sceneLoader_ = std::move(loader); }
+  // Whether a load of `index` can succeed: the build list holds it. A world without a
+  // catalogue (built by hand in a test) answers true.
+  void setSceneCatalogue(std::function<bool(int index)> has) { sceneCatalogue_ = std::move(has); }
+  bool hasScene(int index) const { return !sceneCatalogue_ || sceneCatalogue_(index); }
   void loadScene(int index) { pendingScene_ = index; }
   std::optional<int> pendingScene() const { return pendingScene_; }
   int sceneIndex() const { return sceneIndex_; }
@@ -195,6 +199,7 @@ class World {
   std::unordered_map<std::type_index, System*> systemsByType_;
 
   SceneLoader sceneLoader_;
+  std::function<bool(int)> sceneCatalogue_;
   std::optional<int> pendingScene_;
   int sceneIndex_ = -1;
   std::string sceneName_;

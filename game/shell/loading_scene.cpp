@@ -1,6 +1,9 @@
 // LoadingScene: two linear fill tweens in game time chained by their completions.
 #include "game/shell/loading_scene.h"
 
+#include <string>
+
+#include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "engine/device/reachability.h"
@@ -40,6 +43,13 @@ void LoadingScene::ComplateLoading() {
 
 void LoadingScene::next() {
   AdsNetwork::instance->HideNativeAd();
+  // A target that is not built would leave the child on a full bar with a dead button.
+  if (!world().hasScene(sceneInd)) {
+    log::error("loading screen: scene " + std::to_string(sceneInd) +
+               " is not in the build list; going home (scene " + std::to_string(kHomeScene) + ")");
+    world().loadScene(kHomeScene);
+    return;
+  }
   world().loadScene(sceneInd);
 }
 

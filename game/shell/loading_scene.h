@@ -15,6 +15,7 @@ class LoadingScene : public Component {
  public:
   static constexpr float kHalfSeconds = 2.0f;  // game time of each half of the bar
   static constexpr const char* kLoadingAdCaption = "LOADING AD...";
+  static constexpr int kHomeScene = 0;  // where next goes when sceneInd is not built
 
   Handle<Image> fillBar;   // its fill amount is the progress shown
   Handle<Text> loadingAd;  // the caption; "LOADING AD..." when there is a network
@@ -26,7 +27,8 @@ class LoadingScene : public Component {
 
   // Native ad on, banner off, the caption, then the first half of the bar.
   void start() override;
-  // The next button: native ad off, then load sceneInd (every press asks again).
+  // The next button: native ad off, then load sceneInd (every press asks again); home when
+  // the build list has no scene sceneInd.
   void next();
   // The second half: the bar from where it is to full over kHalfSeconds, then the end.
   void ComplateLoading();

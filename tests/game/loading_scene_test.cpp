@@ -13,6 +13,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/ads/ads_network.h"
+#include "support/log_capture.h"
 #include "support/shell_world.h"
 
 namespace hw {
@@ -172,6 +173,19 @@ TEST_F(LoadingSceneTest, NextHidesTheNativeAdAndOpensTheStoredSceneEachPress) {
   EXPECT_EQ(world().pendingScene(), 3) << "and asks for the same scene";
   frames(1);
   EXPECT_EQ(world().sceneIndex(), 3);
+}
+
+// A target the build list lacks (a level not built yet) would strand the child on a full bar.
+TEST_F(LoadingSceneTest, NextToASceneNotBuiltLogsItAndGoesHome) {
+  toLoading(42);
+  at(4.05);
+  ASSERT_TRUE(nextShown());
+  test::LogCapture log(true);
+  obj("Loader").getComponent<LoadingScene>()->next();
+  EXPECT_FALSE(nativeCanvasOn());
+  EXPECT_TRUE(log.hasErrorContaining("scene 42 is not in the build list; going home"));
+  frames(1);
+  EXPECT_EQ(world().sceneIndex(), 0);
 }
 
 }  // namespace

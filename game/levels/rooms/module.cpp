@@ -2,6 +2,10 @@
 #include "engine/scene/registry.h"
 #include "game/game_module.h"
 #include "game/levels/rooms/bedroom.h"
+#include "game/levels/rooms/cutting_collision.h"
+#include "game/levels/rooms/cutting_manager.h"
+#include "game/levels/rooms/garden_collision.h"
+#include "game/levels/rooms/garden_manager.h"
 #include "game/levels/rooms/house_collision.h"
 #include "game/levels/rooms/house_manager.h"
 #include "game/levels/rooms/kitchen_collision.h"
@@ -17,6 +21,10 @@ void registerRoomComponents(Registry& r) {
   registerHouseCollision(r);
   registerKitchenManager(r);
   registerKitchenCollision(r);
+  registerGardenManager(r);
+  registerGardenCollision(r);
+  registerCuttingManager(r);
+  registerCuttingCollision(r);
 }
 
 }  // namespace hw

@@ -85,8 +85,7 @@ void advanceTray(const std::vector<Handle<Object>>& slots, int k) {
   current.setActive(false);
   setInteractable(current, false);
   setInteractable(following, true);
-  if (Object* item = following.child(0))
-    if (Collider* collider = item->getComponent<Collider>()) collider->setEnabled(true);
+  if (Object* item = following.child(0)) setColliderEnabled(*item, true);
   stopHint(current);
   if (auto* hint = following.getComponent<RotateTweenHelper>()) hint->setEnabled(true);
 }
@@ -125,6 +124,14 @@ void playSound(const std::string& name) {
 
 void stopSound(const std::string& name) {
   if (AudioManager* player = AudioManager::instance.get()) player->Stop(name);
+}
+
+bool nameHas(const Object& o, std::string_view word) {
+  return contains(o.name(), word);
+}
+
+void setColliderEnabled(Object& o, bool enabled) {
+  if (Collider* collider = o.getComponent<Collider>()) collider->setEnabled(enabled);
 }
 
 }  // namespace hw::room

@@ -97,5 +97,11 @@ void nextThroughLoading(World& world, int sceneInd, bool click = true);
 void playSound(const std::string& name);
 void stopSound(const std::string& name);
 
+// Whether the object's name contains `word` (case-sensitive), the levels' name test.
+bool nameHas(const Object& o, std::string_view word);
+
+// Switches the object's 2D collider, if it has one.
+void setColliderEnabled(Object& o, bool enabled);
+
 }  // namespace room
 }  // namespace hw

@@ -1,0 +1,45 @@
+// The grinder ("Grinder"): a held log ("Wood" in the name) that touches it is taken over and
+// fed through in a chain of tweens: to the intake, through while "Saw2" plays, tilted and out
+// to where fed logs park, off screen.
+//
+// Contracts:
+// - One feed at a time: a contact during a feed is ignored, even from a log whose glide home
+//   re-enabled its collider after the feed had switched every log's off.
+// - After the sixth log the level is complete: "Complete", next shown, the grinder's hint
+//   stopped (every tween runner on the grinder and its children).
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+
+namespace hw {
+
+class CuttingManager;
+class Registry;
+
+class CuttingCollision : public Component {
+ public:
+  // In the logs' parent: the intake, the far side of the blade, where fed logs park.
+  static constexpr Vec3 kIntake{-28, -133, 0};
+  static constexpr float kThroughX = -600;
+  static constexpr Vec3 kParked{-1500, -404, 0};
+
+  // Finds the manager and shows the indicator.
+  void start() override;
+  void onTriggerEnter(Collider& other) override;
+
+  bool feeding() const { return feeding_; }
+
+ private:
+  void through(Object& log);
+  void out(Object& log);
+  void fed(Object& log);
+
+  Handle<CuttingManager> manager;
+  bool feeding_ = false;
+};
+
+void registerCuttingCollision(Registry& r);
+
+}  // namespace hw
