@@ -45,8 +45,9 @@ void LoadingScene::next() {
   AdsNetwork::instance->HideNativeAd();
   // A target that is not built would leave the child on a full bar with a dead button.
   if (!world().hasScene(sceneInd)) {
-    log::error("loading screen: scene " + std::to_string(sceneInd) +
-               " is not in the build list; going home (scene " + std::to_string(kHomeScene) + ")");
+    log::error("scene " + std::to_string(sceneInd) +
+               " is not in the build list; the loading screen goes home (scene " +
+               std::to_string(kHomeScene) + ")");
     world().loadScene(kHomeScene);
     return;
   }

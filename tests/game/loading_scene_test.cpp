@@ -183,7 +183,7 @@ TEST_F(LoadingSceneTest, NextToASceneNotBuiltLogsItAndGoesHome) {
   test::LogCapture log(true);
   obj("Loader").getComponent<LoadingScene>()->next();
   EXPECT_FALSE(nativeCanvasOn());
-  EXPECT_TRUE(log.hasErrorContaining("scene 42 is not in the build list; going home"));
+  EXPECT_TRUE(log.hasErrorContaining("scene 42 is not in the build list; the loading screen goes home"));
   frames(1);
   EXPECT_EQ(world().sceneIndex(), 0);
 }
