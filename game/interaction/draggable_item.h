@@ -59,6 +59,9 @@ class DraggableItem : public Component {
   void settle();
   // Gliding home after a release (a page must not slide away under it).
   bool isReturning() const { return returning_; }
+  // Drawn among its siblings again instead of above every piece: for a target that takes a
+  // held item over (clears isColide), after which neither release nor settle comes.
+  void putDown() { lift(false); }
 
   // Registers the fields every draggable item type authors, in their declared order.
   template <class T>

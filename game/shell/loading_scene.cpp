@@ -43,6 +43,7 @@ void LoadingScene::ComplateLoading() {
 
 void LoadingScene::next() {
   AdsNetwork::instance->HideNativeAd();
+  log::info("loading screen: next opens scene " + std::to_string(sceneInd));
   // A target that is not built would leave the child on a full bar with a dead button.
   if (!world().hasScene(sceneInd)) {
     log::error("scene " + std::to_string(sceneInd) +

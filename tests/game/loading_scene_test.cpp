@@ -164,9 +164,11 @@ TEST_F(LoadingSceneTest, NextHidesTheNativeAdAndOpensTheStoredSceneEachPress) {
   toLoading(3);
   at(4.05);
   auto* loader = obj("Loader").getComponent<LoadingScene>();
+  test::LogCapture log(true);
   loader->next();
   EXPECT_FALSE(nativeCanvasOn());
   EXPECT_EQ(world().pendingScene(), 3);
+  EXPECT_TRUE(log.has("loading screen: next opens scene 3")) << "which scene, for bug reports";
   ads().ShowNativeAd();
   loader->next();
   EXPECT_FALSE(nativeCanvasOn()) << "a second press hides it again";
@@ -183,7 +185,8 @@ TEST_F(LoadingSceneTest, NextToASceneNotBuiltLogsItAndGoesHome) {
   test::LogCapture log(true);
   obj("Loader").getComponent<LoadingScene>()->next();
   EXPECT_FALSE(nativeCanvasOn());
-  EXPECT_TRUE(log.hasErrorContaining("scene 42 is not in the build list; the loading screen goes home"));
+  EXPECT_TRUE(
+      log.hasErrorContaining("scene 42 is not in the build list; the loading screen goes home"));
   frames(1);
   EXPECT_EQ(world().sceneIndex(), 0);
 }

@@ -32,23 +32,11 @@ using M = WoodLoadingManager;
 class CraneScenes : public test::RealScene {
  protected:
   float eyeX() { return mainView(world()).eye.x; }
-  // The horizontal extent, in world units, of everything drawn by the object and below it.
-  static std::pair<float, float> drawnSpan(Object& o) {
-    std::vector<Graphic*> graphics;
-    o.getComponentsInChildren<Graphic>(graphics, /*includeInactive=*/true);
-    float lo = 1e9f, hi = -1e9f;
-    for (Graphic* g : graphics)
-      for (Vec2 c : g->worldCorners()) {
-        lo = std::min(lo, c.x);
-        hi = std::max(hi, c.x);
-      }
-    return {lo, hi};
-  }
   // Moves the object to local x for a look, then puts it back.
   std::pair<float, float> spanAtLocalX(Object& o, float x) {
     Vec3 authored = o.localPosition();
     o.setLocalPosition({x, authored.y, authored.z});
-    auto span = drawnSpan(o);
+    auto span = test::drawnSpan(o);
     o.setLocalPosition(authored);
     return span;
   }
@@ -101,13 +89,13 @@ TEST_F(CraneScenes, TheCranesStopsAreSeenOnATabletAndTheCarLeavesAPhone) {
   float eye = eyeX();
   for (float x : {M::kHomeX, M::kOverCarX}) {
     auto [lo, hi] = spanAtLocalX(*m.Crane, x);
-    auto [treeLo, treeHi] = drawnSpan(*m.Trees[0]);
+    auto [treeLo, treeHi] = test::drawnSpan(*m.Trees[0]);
     float w = treeHi - treeLo;
     Vec3 at = m.Crane->parent()->localToWorld({x, 0, 0});
     EXPECT_GE(std::min(lo, at.x - w / 2) - eye, -kTabletHalfWidth) << "crane at x " << x;
     EXPECT_LE(std::max(hi, at.x + w / 2) - eye, kTabletHalfWidth) << "crane at x " << x;
   }
-  auto [carLo, carHi] = drawnSpan(*m.Car);
+  auto [carLo, carHi] = test::drawnSpan(*m.Car);
   EXPECT_GE(carLo - eye, -kTabletHalfWidth);
   EXPECT_LE(carHi - eye, kTabletHalfWidth);
   auto [outLo, outHi] = spanAtLocalX(*m.Car, M::kCarOutX);
@@ -133,11 +121,11 @@ TEST_F(CraneScenes, TheCarDriveCarriesTheCranesLoadAndLeavesAPhone) {
   EXPECT_EQ(heights, std::vector<float>(std::begin(M::kCarHeight), std::end(M::kCarHeight)));
 
   float eye = eyeX();
-  auto [startLo, startHi] = drawnSpan(*drive.Car);
+  auto [startLo, startHi] = test::drawnSpan(*drive.Car);
   EXPECT_GE(startLo - eye, -kTabletHalfWidth) << "the car starts in sight on a tablet";
   Vec3 authored = drive.Car->localPosition();
   drive.Car->setLocalPosition({CarMove::kOutX, authored.y, authored.z});
-  auto [outLo, outHi] = drawnSpan(*drive.Car);
+  auto [outLo, outHi] = test::drawnSpan(*drive.Car);
   drive.Car->setLocalPosition(authored);
   EXPECT_GT(outLo - eye, kPhoneHalfWidth)
       << "the car at its exit spans x " << outLo << ".." << outHi;

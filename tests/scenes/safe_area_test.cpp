@@ -16,7 +16,9 @@
 // - the tree-cutting forest scrolls: trees 0-1 (and their logs) are offered with it at x 0,
 //   trees 2-3 at -1000, trees 4-5 at -2200, and the chainsaw rests at its home of each stop
 //   (local 500, 1600, 2750; y -200); the truck stops at local x 550 and a machine log slides
-//   in to local x -500.
+//   in to local x -500;
+// - the garden's dustbin waits off the left edge and slides in to its entrance x; its machine
+//   waits off the right edge, slides in to its entrance x and rests between cuts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,6 +41,8 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect.h"
 #include "game/levels/quiz/mini_game_manager.h"
+#include "game/levels/rooms/garden_collision.h"
+#include "game/levels/rooms/garden_manager.h"
 #include "game/levels/rooms/kitchen_manager.h"
 #include "game/levels/wood/wood_cutting_scene.h"
 #include "game/shell/shell_statics.h"
@@ -100,6 +104,20 @@ void addWoodCutting(const WoodCuttingScene& level, std::vector<Shown>& out) {
     if (log) out.push_back({log.get(), {at(log.get(), -500)}});
 }
 
+// Where the garden shows its dustbin (slid in) and its machine (slid in, and at rest).
+void addGarden(const GardenManager& level, std::vector<Shown>& out) {
+  auto at = [](Object* o, Vec2 p) {
+    return std::pair<Object*, Vec3>{o, {p.x, p.y, o->localPosition().z}};
+  };
+  if (Object* bin = level.dustbin.get())
+    out.push_back({bin, {at(bin, {GardenCollision::kEntranceX, bin->localPosition().y})}});
+  if (Object* machine = level.machine.get()) {
+    out.push_back(
+        {machine, {at(machine, {GardenCollision::kMachineInX, machine->localPosition().y})}});
+    out.push_back({machine, {at(machine, GardenCollision::kMachineRest.xy())}});
+  }
+}
+
 class ReachCheck {
  public:
   explicit ReachCheck(World& world) : world_(world) {
@@ -113,6 +131,8 @@ class ReachCheck {
         if (panel) shownAtX0(*panel);
     for (WoodCuttingScene* level : world.findComponents<WoodCuttingScene>(true))
       addWoodCutting(*level, shown_);
+    for (GardenManager* garden : world.findComponents<GardenManager>(true))
+      addGarden(*garden, shown_);
     for (const Shown& s : shown_) elsewhere_.insert(s.what);
   }
 
@@ -149,8 +169,12 @@ class ReachCheck {
       check(o, "collider", boundsOf(*collider));
     for (Object* child : o.children()) walk(*child, shownHere);
   }
+  // One report per object and kind, however many of its places are out of reach.
   void check(const Object& o, const char* what, Rect box) {
-    if (!within(box, safe_)) out_.push_back({o.path(), what, box});
+    if (within(box, safe_)) return;
+    for (const Offender& known : out_)
+      if (known.path == o.path() && known.what == what) return;
+    out_.push_back({o.path(), what, box});
   }
 
   World& world_;
@@ -225,6 +249,8 @@ TEST(SafeArea, TheCheckReportsWhatATabletCannotReachAndOnlyThat) {
       {"Canvas/Forest/TreeReachedOnceScrolled collider", false},
       {"Canvas/Forest/TreePastTheEdgeOnceScrolled collider", true},
       {"Canvas/Lane/TruckReachedWhereItStops collider", false},
+      {"Canvas/Slides/BinReachedOnceIn collider", false},
+      {"Canvas/Slides/MachineTooLowAtRest collider", true},
   };
   for (const Case& c : cases) EXPECT_EQ(reported.count(c.entry), c.out ? 1u : 0u) << c.entry;
   std::size_t expected =
@@ -237,6 +263,9 @@ TEST(SafeArea, TheCheckReportsWhatATabletCannotReachAndOnlyThat) {
   EXPECT_FLOAT_EQ(runtime.world().find("Canvas/Forest")->localPosition().x, 0);
   EXPECT_FLOAT_EQ(runtime.world().find("Canvas/Lane/TruckReachedWhereItStops")->localPosition().x,
                   2000);
+  Object* machine = runtime.world().find("Canvas/Slides/MachineTooLowAtRest");
+  ASSERT_NE(machine, nullptr);
+  EXPECT_FLOAT_EQ(machine->localPosition().x, 1600) << "the machine is put back";
 }
 
 }  // namespace

@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/runtime.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
 #include "game/shell/shell_statics.h"
 #include "support/test_content.h"
 
@@ -39,6 +41,20 @@ inline bool anyButtonCalls(const Object& root, std::string_view signature) {
   root.getComponentsInChildren<Button>(buttons, /*includeInactive=*/true);
   return std::any_of(buttons.begin(), buttons.end(),
                      [&](const Button* b) { return b->calls(signature); });
+}
+
+// The horizontal extent, in world units, of everything drawn by the object and below it
+// (inactive parts too).
+inline std::pair<float, float> drawnSpan(const Object& o) {
+  std::vector<Graphic*> graphics;
+  o.getComponentsInChildren<Graphic>(graphics, /*includeInactive=*/true);
+  float lo = 1e9f, hi = -1e9f;
+  for (Graphic* g : graphics)
+    for (Vec2 c : g->worldCorners()) {
+      lo = std::min(lo, c.x);
+      hi = std::max(hi, c.x);
+    }
+  return {lo, hi};
 }
 
 class RealScene : public testing::Test {

@@ -16,8 +16,6 @@ namespace {
 constexpr float kIntakeSeconds = 0.8f;
 constexpr float kThroughSeconds = 2.0f;
 constexpr float kOutSeconds = 0.7f;
-constexpr Vec3 kEndTilt{0, 0, 15};  // the log's first child, its end piece
-constexpr Vec3 kLogTilt{0, 0, 5};
 
 void setActive(const Handle<Object>& o, bool active) {
   if (o) o->setActive(active);
@@ -48,6 +46,7 @@ void CuttingCollision::onTriggerEnter(Collider& other) {
   setActive(m->text, false);
   setActive(m->Indicator, false);
   drag->isColide = false;
+  drag->putDown();  // so that it goes in behind the grinder
   room::setColliderEnabled(log, false);
   drag->setEnabled(false);
   Handle<CuttingCollision> self = this;

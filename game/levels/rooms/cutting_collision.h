@@ -24,6 +24,9 @@ class CuttingCollision : public Component {
   static constexpr Vec3 kIntake{-28, -133, 0};
   static constexpr float kThroughX = -600;
   static constexpr Vec3 kParked{-1500, -404, 0};
+  // As it comes out: the log's tilt, and its end piece's (its first child).
+  static constexpr Vec3 kLogTilt{0, 0, 5};
+  static constexpr Vec3 kEndTilt{0, 0, 15};
 
   // Finds the manager and shows the indicator.
   void start() override;

@@ -125,7 +125,9 @@ void GardenCollision::cut(const CutRule& rule, Object& machine) {
   GardenManager& m = *manager;
   if (Object* parent = object().parent())
     if (Object* hidden = parent->child(rule.hiddenChild)) hidden->setActive(false);
-  machine.getComponent<Drag>()->isColide = false;
+  Drag* drag = machine.getComponent<Drag>();
+  drag->isColide = false;
+  drag->putDown();
   room::setColliderEnabled(machine, false);
   machine.setParent(&object(), /*keepWorld=*/true);
   if (rule.colliderOffAtStart) room::setColliderEnabled(object(), false);
