@@ -21,7 +21,7 @@
 namespace hw {
 namespace {
 
-constexpr const char* kFixture = HW_SOURCE_DIR "/tests/fixtures/garden";
+constexpr const char* kFixture = "garden";
 constexpr int kGardenScene = 2;
 constexpr int kLoadingScene = 1;
 constexpr int kPieces = 3;  // the fixture bin's CompleteCounter

@@ -18,7 +18,7 @@
 namespace hw {
 namespace {
 
-constexpr const char* kFixture = HW_SOURCE_DIR "/tests/fixtures/garden";
+constexpr const char* kFixture = "garden";
 constexpr int kGrinderScene = 3;
 constexpr int kLoadingScene = 1;
 constexpr int kFixtureLogs = 7;
