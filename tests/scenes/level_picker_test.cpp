@@ -17,8 +17,8 @@ namespace hw {
 namespace {
 
 constexpr int kHomeScene = 0;
-// Tiles whose level has no scene yet: the garden, the grinder.
-const std::set<int> kNotBuiltYet = {2, 10};
+// Tiles whose level has no scene yet (none now; a new tile's level goes here until built).
+const std::set<int> kNotBuiltYet = {};
 
 // The picker's tiles: each button under the panel that loads a scene directly, by its index.
 std::map<int, Button*> tilesOf(Object& panel) {
