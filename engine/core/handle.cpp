@@ -1,6 +1,8 @@
 // The slot table behind handles: a slot's generation grows on release so stale handles miss.
 #include "engine/core/handle.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace hw::handles {
@@ -13,7 +15,6 @@ std::vector<std::uint32_t>& freeList() {
   static std::vector<std::uint32_t> f;
   return f;
 }
-std::size_t live = 0;
 }  // namespace
 
 HandleId allocate(void* target) {
@@ -29,7 +30,6 @@ HandleId allocate(void* target) {
     slotCount = static_cast<std::uint32_t>(s.size());
   }
   s[index].target = target;
-  ++live;
   return {index, s[index].generation};
 }
 
@@ -39,11 +39,11 @@ void release(HandleId id) {
   s[id.index].target = nullptr;
   ++s[id.index].generation;
   freeList().push_back(id.index);
-  --live;
 }
 
-std::size_t liveCount() {
-  return live;
+void deadHandle(const char* type) {
+  std::fprintf(stderr, "a dead or null handle to %s was dereferenced\n", type);
+  std::abort();
 }
 
 }  // namespace hw::handles

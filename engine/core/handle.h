@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <type_traits>
+#include <typeinfo>
 
 namespace hw {
 
@@ -15,11 +16,24 @@ struct HandleId {
   friend bool operator==(HandleId, HandleId) = default;
 };
 
+// Dereferencing a dead handle is checked in debug and sanitizer builds: it aborts naming
+// the type instead of reading through null.
+#if !defined(NDEBUG) || defined(__SANITIZE_ADDRESS__)
+#define HW_HANDLE_CHECKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HW_HANDLE_CHECKS 1
+#endif
+#endif
+#ifndef HW_HANDLE_CHECKS
+#define HW_HANDLE_CHECKS 0
+#endif
+
 // The process-wide table behind all handles. Main thread only.
 namespace handles {
 HandleId allocate(void* target);
 void release(HandleId id);
-std::size_t liveCount();
+[[noreturn]] void deadHandle(const char* type);
 
 struct Slot {
   void* target = nullptr;
@@ -57,8 +71,8 @@ class Handle {
       return static_cast<T*>(p);
     }
   }
-  T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  T* operator->() const { return checked(); }
+  T& operator*() const { return *checked(); }
   explicit operator bool() const { return get() != nullptr; }
   HandleId id() const { return id_; }
 
@@ -67,6 +81,13 @@ class Handle {
   friend bool operator==(const Handle& a, std::nullptr_t) { return a.get() == nullptr; }
 
  private:
+  T* checked() const {
+    T* p = get();
+    if constexpr (HW_HANDLE_CHECKS)
+      if (!p) handles::deadHandle(typeid(T).name());
+    return p;
+  }
+
   HandleId id_;
 };
 

@@ -2,6 +2,8 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <typeindex>
 
 #include "engine/core/log.h"
@@ -183,8 +185,10 @@ Object* depthFirst(const std::vector<Object*>& list, const Pred& pred) {
 }
 }  // namespace
 
-Object* World::findByName(std::string_view name) const {
-  return depthFirst(roots_, [name](Object* o) { return o->name() == name; });
+void World::missingService(const char* type) {
+  std::fprintf(stderr, "the world has no %s system (installEngineSystems installs every one)\n",
+               type);
+  std::abort();
 }
 
 Object* World::findWithTag(std::string_view tag) const {

@@ -57,9 +57,8 @@ class World {
   void discardBatch();
   bool inBatch() const { return batchOpen_; }
 
-  // Lookup across the scene: by path from a root ("Canvas/Tray"), by name, by tag, by type.
+  // Lookup across the scene: by path from a root ("Canvas/Tray"), by tag, by type.
   Object* find(std::string_view path) const;
-  Object* findByName(std::string_view name) const;
   Object* findWithTag(std::string_view tag) const;
   template <class T>
   T* findComponent(bool includeInactive = false) const {
@@ -128,10 +127,19 @@ class World {
     systems_.push_back(std::move(system));
     return ref;
   }
+  // A system that may be missing (a test world built by hand): null then.
   template <class T>
   T* system() const {
     auto it = systemsByType_.find(typeid(T));
     return it == systemsByType_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+  // A system every game world has (installEngineSystems installs them all): the game's
+  // code uses this; a world without it is a programming error, reported and aborted.
+  template <class T>
+  T& service() const {
+    T* s = system<T>();
+    if (!s) missingService(typeid(T).name());
+    return *s;
   }
 
   // Lifecycle plumbing used by Object and Component.
@@ -164,6 +172,7 @@ class World {
     bool stopped = false;
   };
 
+  [[noreturn]] static void missingService(const char* type);
   void runAwakeAndEnable(Component& c);
   void runDisable(Component& c);
   void startPending();

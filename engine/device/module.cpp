@@ -23,7 +23,7 @@ void installDeviceServices(World& world, const EngineConfig& config) {
     world.addSystem<Reachability>(std::make_unique<OsReachability>());
     world.addSystem<Device>(std::make_unique<SdlDevice>(world, config.headless));
   }
-  if (config.offline) world.system<Reachability>()->set(NetworkReachability::NotReachable);
+  if (config.offline) world.service<Reachability>().set(NetworkReachability::NotReachable);
 }
 
 }  // namespace hw

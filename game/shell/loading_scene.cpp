@@ -18,7 +18,7 @@ namespace hw {
 void LoadingScene::start() {
   AdsNetwork::instance->ShowNativeAd();
   AdsNetwork::instance->HideBanner();
-  if (world().system<Reachability>()->reachable()) loadingAd->setText(kLoadingAdCaption);
+  if (world().service<Reachability>().reachable()) loadingAd->setText(kLoadingAdCaption);
   FillBarFilling();
 }
 

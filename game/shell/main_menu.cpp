@@ -20,11 +20,11 @@ void MainMenu::start() {
   AdsNetwork::instance->HideNativeAd();
   keepScreenOnOneTouch(world());
   InitItems();
-  world().system<RatePrompt>()->showIfConditionsMet();
+  world().service<RatePrompt>().showIfConditionsMet();
 }
 
 void MainMenu::update() {
-  if (!world().system<InputSystem>()->backKeyDown() || privecyPanel->activeInHierarchy()) return;
+  if (!world().service<InputSystem>().backKeyDown() || privecyPanel->activeInHierarchy()) return;
   if (isActivePanel)
     ClosePanels();
   else
@@ -99,7 +99,7 @@ void MainMenu::ClosePanels() {
 }
 
 void MainMenu::ExitYesBtn() {
-  world().system<Device>()->quit();
+  world().service<Device>().quit();
 }
 
 void MainMenu::ExitNoBtn() {

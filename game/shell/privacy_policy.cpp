@@ -22,7 +22,7 @@ void PrivacyPolicy::OnDisablePolicy() {
   AudioManager::instance->Play("Clicked");
   if (isFisrtTime) {
     isFisrtTime = false;
-    world().system<Store>()->setInt(kConsentSet, kConsentValue);
+    world().service<Store>().setInt(kConsentSet, kConsentValue);
     if (!AdsNetwork::instance->initialized) AdsNetwork::instance->InitializeAds();
   }
   object().setActive(false);

@@ -20,7 +20,7 @@ void SettingController::start() {
 }
 
 void SettingController::update() {
-  if (world().system<InputSystem>()->backKeyDown() && !privecyPanel->activeInHierarchy() &&
+  if (world().service<InputSystem>().backKeyDown() && !privecyPanel->activeInHierarchy() &&
       isActivePanel)
     ClosePanels();
 }
@@ -87,7 +87,7 @@ void SettingController::LoadScene() {
 }
 
 void SettingController::ExitYesBtn() {
-  world().system<Device>()->quit();
+  world().service<Device>().quit();
 }
 
 void SettingController::ExitNoBtn() {

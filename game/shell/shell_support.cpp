@@ -11,13 +11,13 @@
 namespace hw {
 
 void setListenerVolume(World& world, float volume) {
-  world.system<Audio>()->setListenerVolume(volume);
+  world.service<Audio>().setListenerVolume(volume);
 }
 
 void keepScreenOnOneTouch(World& world) {
-  world.system<Device>()->setSleepTimeout(Device::kNeverSleep);
+  world.service<Device>().setSleepTimeout(Device::kNeverSleep);
   // The input system is the switch that acts on touches.
-  world.system<InputSystem>()->setMultiTouchEnabled(false);
+  world.service<InputSystem>().setMultiTouchEnabled(false);
 }
 
 std::string storePageUrl(std::string_view host, std::string_view package) {
@@ -29,7 +29,7 @@ std::string storePageUrl(std::string_view host, std::string_view package) {
 }
 
 void openStorePage(World& world, std::string_view host, std::string_view package) {
-  world.system<Device>()->openLinkOut(storePageUrl(host, package));
+  world.service<Device>().openLinkOut(storePageUrl(host, package));
 }
 
 AudioSource& musicSource() {

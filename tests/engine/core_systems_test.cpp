@@ -77,5 +77,25 @@ TEST(Systems, ASystemAddedDuringAHookIsSafeAndJoinsAtOnce) {
   EXPECT_EQ(journal()[2], "Late.preUpdate");
 }
 
+TEST(Systems, AServiceIsFoundOrTheWorldSaysWhichIsMissing) {
+  World world;
+  auto& added = world.addSystem(std::make_unique<Noting>("a"));
+  EXPECT_EQ(&world.service<Noting>(), &added);
+  struct Absent : System {};
+  EXPECT_EQ(world.system<Absent>(), nullptr);
+  EXPECT_DEATH(world.service<Absent>(), "the world has no .*Absent system");
+}
+
+TEST(Handles, DereferencingADeadHandleIsCaughtInCheckedBuilds) {
+  if (!HW_HANDLE_CHECKS) GTEST_SKIP() << "checked in debug and sanitizer builds only";
+  World world;
+  Object* o = world.createObject("Gone");
+  Handle<Object> h(o);
+  EXPECT_EQ(h->name(), "Gone");
+  world.destroyNow(o);
+  EXPECT_DEATH((void)h->name(), "a dead or null handle to .*Object.* was dereferenced");
+  EXPECT_DEATH((void)(*Handle<Object>()).name(), "dead or null handle");
+}
+
 }  // namespace
 }  // namespace hw
