@@ -27,6 +27,10 @@ struct Playthrough {
 };
 
 const Playthrough kPlaythroughs[] = {
+    {"whole_game.script", 0},  // privacy note, Play, every level through the loading screen, home
+    {"garden.script", 0},
+    {"tree_cutting.script", 3},
+    {"grinder.script", 10},
     {"crane_from_picker.script", 0},  // home, the picker, the crane, the car drive, house front
     {"crane.script", 6},
     {"car_drive.script", 4},
