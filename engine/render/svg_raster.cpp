@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 namespace hw {
@@ -86,6 +85,11 @@ std::string number(float v) {
 }
 
 SDL_Surface* rasteriseWhole(const std::string& svg, int width, int height) {
+  // SDL_image leaks its parse of a text that holds no picture; such a text is refused here.
+  if (!rootTag(svg)) {
+    SDL_SetError("no <svg> element");
+    return nullptr;
+  }
   SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
   if (!rw) return nullptr;
   SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, width, height);
@@ -184,9 +188,11 @@ RasterPlan planRaster(const std::string& svg, int width, int height, int maxBand
   return plan;
 }
 
-SDL_Surface* rasterisePiece(const RasterPlan& plan, std::size_t i) {
-  if (plan.bands.empty()) return rasteriseWhole(plan.whole, plan.width, plan.height);
-  return rasteriseWhole(plan.bands[i], plan.width, 1 << 20);
+SDL_Surface* rasterisePiece(const RasterPlan& plan, std::size_t i, std::string* whyNot) {
+  SDL_Surface* s = plan.bands.empty() ? rasteriseWhole(plan.whole, plan.width, plan.height)
+                                      : rasteriseWhole(plan.bands[i], plan.width, 1 << 20);
+  if (!s && whyNot) *whyNot = SDL_GetError();
+  return s;
 }
 
 bool writeBand(const RasterPlan& plan, std::size_t i, const SDL_Surface* p, void* pixels, int pitch,
@@ -236,9 +242,16 @@ void runParallel(std::size_t count, int threads, const std::function<void(std::s
   };
   std::vector<std::thread> workers;
   int extra = static_cast<int>(std::min<std::size_t>(count, std::max(threads, 1))) - 1;
-  for (int i = 0; i < extra; ++i) workers.emplace_back(work);
+  for (int i = 0; i < extra; ++i) workers.push_back(sdlWorker(work));
   work();
   for (std::thread& t : workers) t.join();
+}
+
+std::thread sdlWorker(std::function<void()> task) {
+  return std::thread([task = std::move(task)] {
+    task();
+    SDL_TLSCleanup();
+  });
 }
 
 SDL_Surface* rasteriseSvg(const std::string& svg, int width, int height, int threads) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "engine/render/picture.h"
@@ -41,8 +42,9 @@ struct RasterPlan {
 };
 // At most `maxBands` bands, and only for large pictures.
 RasterPlan planRaster(const std::string& svg, int width, int height, int maxBands);
-// Piece i of the plan (thread-safe); null on failure.
-SDL_Surface* rasterisePiece(const RasterPlan& plan, std::size_t i);
+// Piece i of the plan (thread-safe); null on failure, with SDL's reason in `whyNot` if given
+// (SDL keeps errors per thread, so a worker's reason is lost unless it is passed back).
+SDL_Surface* rasterisePiece(const RasterPlan& plan, std::size_t i, std::string* whyNot = nullptr);
 // Writes band i's rows of the picture from its piece into `pixels` (the whole picture,
 // `pitch` bytes a row, in `format`), converting as it goes. False when it cannot.
 bool writeBand(const RasterPlan& plan, std::size_t i, const SDL_Surface* piece, void* pixels,
@@ -59,5 +61,8 @@ std::optional<Picture> rasteriseSvgPicture(const std::string& svg, int width, in
 
 // Runs task(i) for i in 0..count on up to `threads` threads (this one included).
 void runParallel(std::size_t count, int threads, const std::function<void(std::size_t)>& task);
+
+// A thread that calls SDL and frees SDL's state for it (its error text) when it ends.
+std::thread sdlWorker(std::function<void()> task);
 
 }  // namespace hw

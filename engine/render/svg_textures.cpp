@@ -194,6 +194,14 @@ void SvgTextures::run(std::vector<Job>& jobs) {
     bool cached = false;  // read from the raster cache instead of drawn
     bool opaque = false;
     std::atomic<bool> failed{false};
+    // SDL's reasons, from the threads that met them: per piece, then joining them.
+    std::vector<std::string> whyNot;
+    std::string joinWhyNot;
+    std::string reason() const {
+      for (const std::string& why : whyNot)
+        if (!why.empty()) return why;
+      return joinWhyNot;
+    }
   };
   std::vector<Work> work(jobs.size());
   struct Piece {
@@ -213,6 +221,7 @@ void SvgTextures::run(std::vector<Job>& jobs) {
     Work& w = work[j];
     w.plan = planRaster(s.svg, reqW, reqH, threads_ > 1 ? 2 * threads_ : 1);
     w.pieces.assign(w.plan.pieces(), nullptr);
+    w.whyNot.assign(w.plan.pieces(), {});
     w.cached = cache_ && !w.plan.bands.empty() && textureFormat_ &&
                cache_->has(s.svg, w.plan.width, w.plan.height, textureFormat_);
     if (!w.cached)
@@ -232,11 +241,11 @@ void SvgTextures::run(std::vector<Job>& jobs) {
   // one takes ~3 ms, SDL clearing its pixels), and each band waits for its texture only
   // to write into it.
   std::latch texturesReady(1);
-  std::thread pool([&] {
+  std::thread pool = sdlWorker([&] {
     runParallel(pieces.size(), threads_, [&](std::size_t k) {
       const Piece& p = pieces[k];
       Work& w = work[p.job];
-      SDL_Surface* piece = rasterisePiece(w.plan, p.index);
+      SDL_Surface* piece = rasterisePiece(w.plan, p.index, &w.whyNot[p.index]);
       if (!w.plan.bands.empty()) texturesReady.wait();
       if (!w.streamed) {
         w.pieces[p.index] = piece;
@@ -278,7 +287,8 @@ void SvgTextures::run(std::vector<Job>& jobs) {
       if (w.streamed) SDL_DestroyTexture(w.streamed);
       w.streamed = nullptr;
       w.plan = planRaster(svg, w.plan.width, w.plan.height, 1);
-      w.pieces.assign(1, rasterisePiece(w.plan, 0));
+      w.whyNot.assign(1, {});
+      w.pieces.assign(1, rasterisePiece(w.plan, 0, &w.whyNot[0]));
     }
   }
   // Joined and put in the renderer's own pixel format on the threads too, so that making
@@ -287,6 +297,7 @@ void SvgTextures::run(std::vector<Job>& jobs) {
   runParallel(jobs.size(), threads_, [&](std::size_t j) {
     if (work[j].streamed) return;
     done[j] = joinPieces(work[j].plan, work[j].pieces);
+    if (!done[j]) work[j].joinWhyNot = SDL_GetError();
     if (done[j] && textureFormat_ && done[j]->format->format != textureFormat_) {
       SDL_Surface* converted = SDL_ConvertSurfaceFormat(done[j], textureFormat_, 0);
       if (converted) {
@@ -300,14 +311,16 @@ void SvgTextures::run(std::vector<Job>& jobs) {
       store(sprite(jobs[j].name), jobs[j], work[j].streamed, work[j].plan.width,
             work[j].plan.height, work[j].opaque);
     else
-      keep(sprite(jobs[j].name), jobs[j], done[j]);
+      keep(sprite(jobs[j].name), jobs[j], done[j], done[j] ? std::string() : work[j].reason());
   }
 }
 
-SvgTextures::Entry* SvgTextures::keep(Sprite& s, const Job& job, SDL_Surface* surface) {
+SvgTextures::Entry* SvgTextures::keep(Sprite& s, const Job& job, SDL_Surface* surface,
+                                      const std::string& whyNot) {
   if (!surface || surface->w <= 0 || surface->h <= 0) {
     if (surface) SDL_FreeSurface(surface);
-    log::error("cannot rasterise sprite '" + job.name + "': " + SDL_GetError());
+    log::error("cannot rasterise sprite '" + job.name +
+               "': " + (whyNot.empty() ? std::string(SDL_GetError()) : whyNot));
     s.svg = art::missingSpriteSvg();
     s.aspect = 1;
     surface = rasteriseSvg(s.svg, job.key.w, job.key.h, 1);

@@ -109,8 +109,8 @@ class SvgTextures {
   Sprite& sprite(std::string_view name);
   // Makes the jobs' textures, bands of large ones and small ones side by side on threads.
   void run(std::vector<Job>& jobs);
-  // The job's texture from its picture (freed), or the texture itself.
-  Entry* keep(Sprite& s, const Job& job, SDL_Surface* surface);
+  // The job's texture from its picture (freed); when there is none, `whyNot` says why.
+  Entry* keep(Sprite& s, const Job& job, SDL_Surface* surface, const std::string& whyNot);
   Entry* store(Sprite& s, const Job& job, SDL_Texture* texture, int w, int h, bool opaque);
   static void release(Entry& e);
 

@@ -87,6 +87,17 @@ TEST_F(SpriteTextures, NothingBelowOnePixel) {
   EXPECT_EQ(cache.rasterCount(), 0u);
 }
 
+TEST_F(SpriteTextures, APictureThatCannotBeDrawnSaysWhyAndShowsTheMissingSign) {
+  // Drawn on a worker thread: the reason must come back from there, and the worker's own
+  // error state must not outlive it (the leak checker would report it).
+  test::LogCapture log(true);
+  auto* t = cache.get("broken", 64, 64);
+  ASSERT_NE(t, nullptr);
+  EXPECT_NE(t->texture, nullptr);
+  ASSERT_EQ(log.errors.size(), 1u);
+  EXPECT_EQ(log.errors[0], "cannot rasterise sprite 'broken': no <svg> element");
+}
+
 TEST(TextTextures, TextIsMeasuredWrappedAndEmptyTextIsNothing) {
   auto backend = SdlBackend::offscreen(Content(kFixture), 64, 64);
   Vec2 hello = backend->measureText("Hello", 40, false, 0, TextAlign::Center);
