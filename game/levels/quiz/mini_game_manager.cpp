@@ -10,7 +10,7 @@
 #include "engine/scene/registry.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/button.h"
-#include "game/levels/rooms/room_level.h"
+#include "game/shell/level_flow.h"
 
 namespace hw {
 
@@ -44,8 +44,8 @@ void MiniGameManager::rightAnswer(int k) {
   const bool last = k == kPanels - 1;
   if (k == 0 && text) text->setActive(false);
   // Panel 4 keeps "Complete" for the end of the quiz, 2 s later.
-  if (!last) room::playSound("Complete");
-  room::playSound("Touch");
+  if (!last) level::playSound("Complete");
+  level::playSound("Touch");
   setAnswerable(k, false);
   if (ParticleSystem* ribbons = Ribbons.get()) ribbons->play();
   Handle<MiniGameManager> self = this;
@@ -78,16 +78,16 @@ void MiniGameManager::changePanel(int k) {
 void MiniGameManager::finish() {
   for (Button* b : {Panel4Correct.get(), Panel4Wrong.get()})
     if (b) b->object().setActive(false);
-  room::playSound("Complete");
+  level::playSound("Complete");
   if (Next) Next->setActive(true);
 }
 
 void MiniGameManager::Panel1WRONG() {
-  room::playSound("Buzzer");
+  level::playSound("Buzzer");
 }
 
 void MiniGameManager::NextScene() {
-  room::nextThroughLoading(world(), kHomeScene);
+  level::nextThroughLoading(world(), kHomeScene);
 }
 
 void registerMiniGameManager(Registry& r) {

@@ -57,7 +57,7 @@ void CuttingCollision::onTriggerEnter(Collider& other) {
 }
 
 void CuttingCollision::through(Object& log) {
-  room::playSound("Saw2");
+  level::playSound("Saw2");
   Handle<CuttingCollision> self = this;
   Handle<Object> fedLog = &log;
   tween::moveLocalX(log, kThroughX, kThroughSeconds).onComplete([self, fedLog] {
@@ -68,7 +68,7 @@ void CuttingCollision::through(Object& log) {
 void CuttingCollision::out(Object& log) {
   if (Object* end = log.child(0)) tween::rotateLocal(*end, kEndTilt, kOutSeconds);
   tween::rotateLocal(log, kLogTilt, kOutSeconds);
-  room::stopSound("Saw2");
+  level::stopSound("Saw2");
   Handle<CuttingCollision> self = this;
   Handle<Object> fedLog = &log;
   tween::moveLocal(log, kParked, kOutSeconds).onComplete([self, fedLog] {
@@ -84,7 +84,7 @@ void CuttingCollision::fed(Object& log) {
   setActive(m.Indicator, true);
   feeding_ = false;
   if (m.CutCounter != CuttingManager::kLogs) return;
-  room::playSound("Complete");
+  level::playSound("Complete");
   setActive(m.Indicator, false);
   m.next->setActive(true);
   // The hint may turn a part (the blade) rather than the grinder itself.

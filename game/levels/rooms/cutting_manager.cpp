@@ -7,11 +7,11 @@
 namespace hw {
 
 void CuttingManager::start() {
-  room::reportLevelStart(world());
+  level::reportLevelStart(world());
 }
 
 void CuttingManager::NextScene() {
-  room::nextThroughLoading(world(), kNextSceneInd, /*click=*/false);
+  level::nextThroughLoading(world(), kNextSceneInd, /*click=*/false);
 }
 
 void registerCuttingManager(Registry& r) {

@@ -94,7 +94,7 @@ void GardenCollision::onTriggerEnter(Collider& other) {
 void GardenCollision::takeTrash(Object& item) {
   GardenManager& m = *manager;
   setActive(m.Text, false);
-  room::playSound("Touch");
+  level::playSound("Touch");
   log::info("Action Performed   " + item.name());
   world().destroy(item.getComponent<Drag>());
   room::setColliderEnabled(item, false);
@@ -112,7 +112,7 @@ void GardenCollision::trashLanded(Object& item) {
   m.ActionCounter += 1;
   world().destroy(&item);
   if (m.ActionCounter != CompleteCounter) return;
-  room::playSound("Complete");
+  level::playSound("Complete");
   m.ActionCounter = 0;
   m.endCleanUp();
   Handle<GardenManager> owner = manager;
@@ -131,7 +131,7 @@ void GardenCollision::cut(const CutRule& rule, Object& machine) {
   room::setColliderEnabled(machine, false);
   machine.setParent(&object(), /*keepWorld=*/true);
   if (rule.colliderOffAtStart) room::setColliderEnabled(object(), false);
-  room::playSound("Saw");
+  level::playSound("Saw");
   Handle<GardenCollision> self = this;
   const CutRule* r = &rule;
   tween::moveLocal(*m.machine, rule.approach, kApproachSeconds).onComplete([self, r] {
@@ -155,7 +155,7 @@ void GardenCollision::shuttle(const CutRule& rule, std::size_t pass) {
 
 void GardenCollision::sawingDone(const CutRule& rule) {
   GardenManager& m = *manager;
-  room::stopSound("Saw");
+  level::stopSound("Saw");
   m.machine->setParent(m.CuttingPanel.get(), /*keepWorld=*/true);
   if (!rule.colliderOffAtStart) room::setColliderEnabled(object(), false);
   Handle<GardenCollision> self = this;
@@ -188,7 +188,7 @@ void GardenCollision::cutDone(const CutRule& rule) {
     }
     tween::moveX(*m.machine, kExitX, kExitSeconds).onComplete([owner] {
       if (!owner) return;
-      room::playSound("Complete");
+      level::playSound("Complete");
       if (ParticleSystem* ribbons = owner->Ribbons.get()) ribbons->play();
       owner->Nextbtn->setActive(true);
     });

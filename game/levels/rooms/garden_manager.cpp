@@ -17,11 +17,11 @@ constexpr float kEntranceSeconds = 1.0f;
 }  // namespace
 
 void GardenManager::start() {
-  room::reportLevelStart(world());
+  level::reportLevelStart(world());
 }
 
 void GardenManager::NextScenewood() {
-  room::nextThroughLoading(world(), kNextSceneInd);
+  level::nextThroughLoading(world(), kNextSceneInd);
 }
 
 void GardenManager::startEntrance() {

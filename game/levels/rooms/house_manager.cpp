@@ -31,11 +31,11 @@ void checkLength(const Object& owner, const char* field, std::size_t length) {
 void HouseManager::start() {
   checkLength(object(), "PopUps", PopUps.size());
   checkLength(object(), "Buttons", Buttons.size());
-  room::reportLevelStart(world());
+  level::reportLevelStart(world());
 }
 
 void HouseManager::PopupOpen(int layerIndex) {
-  room::playSound("Clicked");
+  level::playSound("Clicked");
   for (const Handle<Object>& popup : PopUps)
     if (popup) popup->setActive(false);
   if (Object* popup = entry(PopUps, layerIndex))
@@ -45,11 +45,11 @@ void HouseManager::PopupOpen(int layerIndex) {
 }
 
 void HouseManager::NextScene1() {
-  room::nextThroughLoading(world(), kNextSceneInd1);
+  level::nextThroughLoading(world(), kNextSceneInd1);
 }
 
 void HouseManager::NextScene2() {
-  room::nextThroughLoading(world(), kNextSceneInd2);
+  level::nextThroughLoading(world(), kNextSceneInd2);
 }
 
 void HouseManager::finishStep(int step) {
@@ -79,7 +79,7 @@ void HouseManager::complete() {
     room::setInteractable(*last, false);
     room::stopHint(*last);
   }
-  room::playSound("Complete");
+  level::playSound("Complete");
   if (ParticleSystem* ribbons = Ribbons.get()) ribbons->play();
   next->setActive(true);
 }

@@ -26,7 +26,7 @@ void hideArrow(Button& arrow) {
 }  // namespace
 
 void KitchenManager::start() {
-  room::reportLevelStart(world());
+  level::reportLevelStart(world());
 }
 
 void KitchenManager::update() {
@@ -54,7 +54,7 @@ void KitchenManager::Movenext(bool moveNext) {
   if (moveNext ? to >= static_cast<int>(Scenes.size()) : to < 0) return;
   Object* leaving = page(Scenes, counter);
   Object* coming = page(Scenes, to);
-  room::playSound("Clicked");
+  level::playSound("Clicked");
   next->interactable = false;
   previous->interactable = false;
   if (leaving)
@@ -83,7 +83,7 @@ void KitchenManager::finishStep() {
   CompleteCounter += 1;
   if (CompleteCounter == kUnlockCount) next->interactable = true;
   if (CompleteCounter == kCompleteCount) {
-    room::playSound("Complete");
+    level::playSound("Complete");
     if (ParticleSystem* ribbons = Ribbons.get()) ribbons->play();
     CompleteCounter = 0;
     Next->setActive(true);
@@ -94,11 +94,11 @@ void KitchenManager::finishStep() {
 }
 
 void KitchenManager::NextScene() {
-  room::nextThroughLoading(world(), kNextSceneInd);
+  level::nextThroughLoading(world(), kNextSceneInd);
 }
 
 void KitchenManager::NextScene2() {
-  room::nextThroughLoading(world(), kNextSceneInd2);
+  level::nextThroughLoading(world(), kNextSceneInd2);
 }
 
 void KitchenManager::setCollidersEnabled(const std::vector<Handle<Object>>& items, bool enabled) {

@@ -4,24 +4,19 @@
 #include "engine/core/log.h"
 #include "engine/fx/particle_system.h"
 #include "engine/physics/collider.h"
-#include "engine/services/rate_prompt.h"
 #include "engine/tween/tween.h"
 #include "engine/tween/tween_runner.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
-#include "game/audio/audio_manager.h"
 #include "game/decor/rotate_tween_helper.h"
 #include "game/decor/scale_tween_helper.h"
-#include "game/shell/loading_scene.h"
+#include "game/shell/level_flow.h"
 
 namespace hw::room {
 namespace {
 
 constexpr float kColourSeconds = 0.3f;
 constexpr Color kPlacedColour{1, 1, 1, 1};
-constexpr int kLoadingScene = 1;
-// The rate prompt counts every event name alike; this one marks a level begun.
-constexpr std::string_view kLevelStartEvent = "LevelStart";
 
 bool contains(const std::string& name, std::string_view word) {
   return name.find(word) != std::string::npos;
@@ -39,7 +34,7 @@ void logContact(const Collider& entering) {
 
 void placeItem(Object& target, Object& item, const Placement& placement,
                std::function<void()> stepRoutine) {
-  playSound("Touch");
+  level::playSound("Touch");
   if (ParticleSystem* effect = placement.effect) {
     // The burst goes off where the item landed, not where the scene put the effect.
     Object& at = effect->object();
@@ -94,7 +89,7 @@ void completeTray(Object& lastSlot, ParticleSystem* ribbons, Object& next) {
   lastSlot.setActive(false);
   setInteractable(lastSlot, false);
   stopHint(lastSlot);
-  playSound("Complete");
+  level::playSound("Complete");
   if (ribbons) ribbons->play();
   next.setActive(true);
 }
@@ -106,24 +101,6 @@ void finishTrayStep(int& counter, const std::vector<Handle<Object>>& slots, int 
     advanceTray(slots, slot);
   else
     completeTray(*slots[lastSlot], ribbons, next);
-}
-
-void reportLevelStart(World& world) {
-  if (RatePrompt* prompt = world.system<RatePrompt>()) prompt->logEvent(kLevelStartEvent);
-}
-
-void nextThroughLoading(World& world, int sceneInd, bool click) {
-  if (click) playSound("Clicked");
-  LoadingScene::sceneInd = sceneInd;
-  world.loadScene(kLoadingScene);
-}
-
-void playSound(const std::string& name) {
-  if (AudioManager* player = AudioManager::instance.get()) player->Play(name);
-}
-
-void stopSound(const std::string& name) {
-  if (AudioManager* player = AudioManager::instance.get()) player->Stop(name);
 }
 
 bool nameHas(const Object& o, std::string_view word) {

@@ -1,7 +1,7 @@
 // What the room levels share: the target's manager lookup, the contact log line, the name
-// rules, the placement reaction, the step counter, the tray advance and completion, the
-// start-of-level event and the next handlers. Plain functions: each level's manager and
-// target classes stay separate components.
+// rules, the placement reaction, the step counter, the tray advance and completion. Plain
+// functions: each level's manager and target classes stay separate components. What every
+// level shares (sounds, the start event, leaving) is in game/shell/level_flow.h.
 #pragma once
 
 #include <functional>
@@ -13,6 +13,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "game/shell/level_flow.h"
 
 namespace hw {
 
@@ -85,17 +86,6 @@ void completeTray(Object& lastSlot, ParticleSystem* ribbons, Object& next);
 // `slot`, or complete the tray when `slot` is the last one.
 void finishTrayStep(int& counter, const std::vector<Handle<Object>>& slots, int slot, int lastSlot,
                     ParticleSystem* ribbons, Object& next);
-
-// A manager's start: one custom event for the rate prompt's display condition.
-void reportLevelStart(World& world);
-
-// A next handler: "Clicked" (unless click is false), LoadingScene::sceneInd = sceneInd,
-// then the loading screen (index 1).
-void nextThroughLoading(World& world, int sceneInd, bool click = true);
-
-// Plays / stops a sound by name on the sound player, when there is one.
-void playSound(const std::string& name);
-void stopSound(const std::string& name);
 
 // Whether the object's name contains `word` (case-sensitive), the levels' name test.
 bool nameHas(const Object& o, std::string_view word);

@@ -8,11 +8,11 @@
 namespace hw {
 
 void TrayRoomManager::start() {
-  room::reportLevelStart(world());
+  level::reportLevelStart(world());
 }
 
 void TrayRoomManager::goNext() {
-  room::nextThroughLoading(world(), level_.nextSceneInd);
+  level::nextThroughLoading(world(), level_.nextSceneInd);
 }
 
 void TrayRoomManager::finishStep(int slot) {

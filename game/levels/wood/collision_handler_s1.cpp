@@ -14,9 +14,9 @@
 #include "engine/tween/tween_runner.h"
 #include "engine/ui/image.h"
 #include "game/decor/scale_tween_helper.h"
-#include "game/levels/rooms/room_level.h"
 #include "game/levels/wood/drag_s1.h"
 #include "game/levels/wood/wood_cutting_scene.h"
+#include "game/shell/level_flow.h"
 
 namespace hw {
 namespace {
@@ -83,7 +83,7 @@ void CollisionHandler_S1::startCutClip() {
     error("no Animator for the cut");
   Object* saw = myWoodCutter.get();
   if (auto* pulse = saw ? saw->getComponent<ScaleTweenHelper>() : nullptr) pulse->setEnabled(true);
-  room::playSound("ChainSawWorking");
+  level::playSound("ChainSawWorking");
   if (ParticleSystem* sawdust = sawdustOf(saw)) sawdust->play();
 }
 
@@ -107,14 +107,14 @@ void CollisionHandler_S1::SetInitialPos(Object& obj, float xPos) {
 }
 
 void CollisionHandler_S1::PlaySound() {
-  room::playSound("ChainSawWorking");
-  room::stopSound("ChainSawIdle");
+  level::playSound("ChainSawWorking");
+  level::stopSound("ChainSawIdle");
   if (ParticleSystem* sawdust = sawdustOf(myWoodCutter.get())) sawdust->play();
 }
 
 void CollisionHandler_S1::StopSound() {
-  room::stopSound("ChainSawWorking");
-  room::playSound("ChainSawIdle");
+  level::stopSound("ChainSawWorking");
+  level::playSound("ChainSawIdle");
   if (ParticleSystem* sawdust = sawdustOf(myWoodCutter.get())) sawdust->stop();
 }
 

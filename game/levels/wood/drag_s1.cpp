@@ -8,7 +8,7 @@
 #include "engine/scene/registry.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
-#include "game/levels/rooms/room_level.h"
+#include "game/shell/level_flow.h"
 #include "game/shell/setting_panel.h"
 
 namespace hw {
@@ -57,7 +57,7 @@ void Drag_S1::onTouchDrag() {
 void Drag_S1::onTouchUp() {
   if (paused()) return;
   Object& self = object();
-  room::playSound("ItemBack");
+  level::playSound("ItemBack");
   tween::moveLocal(self, {initialPos.x, initialPos.y, 0}, kHomeSeconds);
   if (auto* animator = self.getComponent<Animator>()) animator->play();
   if (Image* hint = hintImage(myIndicator)) {

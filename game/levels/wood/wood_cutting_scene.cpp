@@ -22,9 +22,9 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
 #include "game/audio/audio_manager.h"
-#include "game/levels/rooms/room_level.h"
 #include "game/levels/wood/collision_handler_s1.h"
 #include "game/levels/wood/drag_s1.h"
+#include "game/shell/level_flow.h"
 
 namespace hw {
 namespace {
@@ -68,7 +68,7 @@ void WoodCuttingScene::awake() {
 
 void WoodCuttingScene::start() {
   if (Object* saw = woodCutter.get()) MoveItemX(*saw, kChainsawHome, 1, 0, true, "");
-  room::playSound("ChainSawIdle");
+  level::playSound("ChainSawIdle");
   PlayRandomParticle();
 }
 
@@ -137,7 +137,7 @@ void WoodCuttingScene::offerTree(int i) {
 
 void WoodCuttingScene::TreeCuttingComplete() {
   treeCounter += 1;
-  room::stopSound("ChainSawWorking");
+  level::stopSound("ChainSawWorking");
   if (treeCounter == 4) {
     scrollForest(kScrollThird, false, &WoodCuttingScene::offerTreeAfterScroll);
   } else if (treeCounter == 2) {
@@ -161,7 +161,7 @@ void WoodCuttingScene::TreeCuttingComplete() {
     } else {
       error("no truck");
     }
-    room::playSound("Truck");
+    level::playSound("Truck");
     world().invoke(this, "StopTyre", kTruckArriveSeconds);
   }
   PlayRandomParticle();
@@ -272,7 +272,7 @@ void WoodCuttingScene::faderOpaque() {
   if (faderCount == 2) {
     if (truck) truck->setActive(false);
     if (roadScene) roadScene->setActive(false);
-    room::nextThroughLoading(world(), kNextScene, /*click=*/false);
+    level::nextThroughLoading(world(), kNextScene, /*click=*/false);
   } else if (faderCount == 1) {
     if (bg) bg->setActive(false);
     if (roadScene) roadScene->setActive(true);
@@ -303,9 +303,9 @@ void WoodCuttingScene::NextBtnClicked() {
   nextClickCounter += 1;
   if (nextBtn) nextBtn->setActive(false);
   if (AudioManager* player = AudioManager::instance.get()) player->KillAllSounds();
-  room::playSound("Clicked");
+  level::playSound("Clicked");
   if (nextClickCounter == 2)
-    room::nextThroughLoading(world(), kReplayScene, /*click=*/false);
+    level::nextThroughLoading(world(), kReplayScene, /*click=*/false);
   else if (nextClickCounter == 1)
     ActivateFadder();
 }
@@ -334,13 +334,13 @@ void WoodCuttingScene::LogCuttingMachineWorking(Object& machineLog) {
   Handle<Object> log = &machineLog;
   tween::moveLocalX(machineLog, kMachineCutX, kMachineCutSeconds).onComplete([self, log] {
     if (!self || !log) return;
-    room::playSound("ChainSawWorking");
+    level::playSound("ChainSawWorking");
     const int pieces = std::min<int>(kPieces, static_cast<int>(log->children().size()));
     if (pieces < kPieces)
       self->error("machine log '" + log->path() + "' has " + std::to_string(pieces) +
                   " pieces, not " + std::to_string(kPieces));
     if (pieces == 0) {
-      room::stopSound("ChainSawWorking");
+      level::stopSound("ChainSawWorking");
       return self->finishMachineLog(*log);
     }
     for (int i = 0; i < pieces; ++i) {
@@ -348,7 +348,7 @@ void WoodCuttingScene::LogCuttingMachineWorking(Object& machineLog) {
       if (auto* image = piece.getComponent<Image>()) image->setEnabled(true);
       Tween t = tween::moveLocalX(piece, kPieceOut, kPieceSeconds).ease(Ease::Linear).delay(i);
       if (i == pieces - 1)
-        t.onStart([] { room::stopSound("ChainSawWorking"); }).onComplete([self, log] {
+        t.onStart([] { level::stopSound("ChainSawWorking"); }).onComplete([self, log] {
           if (self && log) self->finishMachineLog(*log);
         });
     }
