@@ -10,7 +10,6 @@ void registerEngineComponents() {
   if (done) return;
   done = true;
   Registry& r = Registry::global();
-  registerCoreComponents(r);
   registerTweenComponents(r);
   registerPhysicsComponents(r);
   registerInputComponents(r);

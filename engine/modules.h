@@ -8,7 +8,6 @@ class Registry;
 class World;
 struct EngineConfig;
 
-void registerCoreComponents(Registry& r);
 void registerTweenComponents(Registry& r);
 void registerPhysicsComponents(Registry& r);
 void registerInputComponents(Registry& r);

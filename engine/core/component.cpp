@@ -1,11 +1,23 @@
 // Component basics: enabling and the active-and-enabled test.
 #include "engine/core/component.h"
 
+#include "engine/core/component_type.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
-#include "engine/scene/type_info.h"
 
 namespace hw {
+
+namespace {
+ComponentTypeLookup typeLookup = nullptr;
+}  // namespace
+
+void setComponentTypeLookup(ComponentTypeLookup lookup) {
+  typeLookup = lookup;
+}
+
+const ComponentType* findComponentType(std::type_index type) {
+  return typeLookup ? typeLookup(type) : nullptr;
+}
 
 Component::~Component() {
   handles::release(handle_);

@@ -18,7 +18,7 @@ namespace hw {
 class Object;
 class World;
 class Collider;
-struct TypeInfo;
+struct ComponentType;
 
 class Component {
  public:
@@ -35,8 +35,9 @@ class Component {
   void setEnabled(bool enabled);
   bool isActiveAndEnabled() const;
 
-  // The registered type (name, fields, methods); null for unregistered test components.
-  const TypeInfo* typeInfo() const { return type_; }
+  // The registered type; null for unregistered test components. engine/scene's typeInfoOf
+  // gives its fields and methods.
+  const ComponentType* type() const { return type_; }
   const std::string& typeName() const;
 
   // Hooks the world calls; see the lifecycle above.
@@ -59,7 +60,7 @@ class Component {
   friend class Object;
   friend class World;
   Object* object_ = nullptr;
-  const TypeInfo* type_ = nullptr;
+  const ComponentType* type_ = nullptr;
   HandleId handle_;
   bool enabled_ = true;
   bool awoken_ = false;

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <typeindex>
 
+#include "engine/core/component_type.h"
 #include "engine/core/log.h"
-#include "engine/scene/registry.h"
 
 namespace hw {
 
@@ -39,7 +39,7 @@ Object* World::createObject(std::string name, Object* parent) {
 }
 
 void World::componentAttached(Component& c) {
-  c.type_ = Registry::global().byType(typeid(c));
+  c.type_ = findComponentType(typeid(c));
   updateList_.push_back(&c);
   if (!batchOpen_ && c.object_->activeInHierarchy_) runAwakeAndEnable(c);
 }
@@ -318,7 +318,12 @@ void World::runInvocations() {
     invocations_[i].done = true;
     Handle<Component> target = invocations_[i].target;
     std::string method = invocations_[i].method;  // the vector may grow during the call
-    if (Component* c = target.get()) callMethod(*c, method);
+    Component* c = target.get();
+    if (!c) continue;
+    if (const ComponentType* type = c->type())
+      type->callByName(*c, method);
+    else
+      log::error("no method '" + method + "' on " + c->typeName());
   }
   invocations_.erase(std::remove_if(invocations_.begin(), invocations_.end(),
                                     [](const Invocation& inv) { return inv.done || !inv.target; }),

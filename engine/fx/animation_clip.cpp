@@ -108,7 +108,7 @@ void readTrack(const DataNode& n, float length, AnimationTrack& out, LoadContext
     }
     if (!type) return;
     for (auto& comp : t->components())
-      if (comp->typeInfo() == type) return;
+      if (comp->type() == type) return;
     c.error(c.currentLine, "object '" + t->path() + "' has no " + type->name + " to animate");
   });
 }
@@ -135,7 +135,8 @@ void readEvent(const DataNode& n, float length, AnimationEvent& out, LoadContext
     if (!o) return;
     const MethodInfo* found = nullptr;
     for (auto& comp : o->components()) {
-      const MethodInfo* m = comp->typeInfo() ? comp->typeInfo()->method(method) : nullptr;
+      const TypeInfo* t = typeInfoOf(*comp);
+      const MethodInfo* m = t ? t->method(method) : nullptr;
       if (!m) continue;
       found = m;
       if (m->arg == given || (m->arg == ArgKind::Float && given == ArgKind::Int)) return;

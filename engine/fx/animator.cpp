@@ -99,7 +99,7 @@ void Animator::bind(const AnimationClip& clip) {
     b.target = target;
     if (b.property.type)
       for (auto& c : target->components())
-        if (c->typeInfo() == b.property.type) b.component = c.get();
+        if (c->type() == b.property.type) b.component = c.get();
   }
 }
 
@@ -132,7 +132,8 @@ void Animator::fire(const AnimationClip& clip, const AnimationEvent& event) {
   // Handles first: a called method may add or destroy components of the object.
   std::vector<Handle<Component>> receivers;
   for (auto& c : object().components())
-    if (c->typeInfo() && c->typeInfo()->method(event.method)) receivers.emplace_back(c.get());
+    if (const TypeInfo* t = typeInfoOf(*c); t && t->method(event.method))
+      receivers.emplace_back(c.get());
   if (receivers.empty()) {
     log::error("animation event '" + event.method + "' of clip '" + clip.name + "' on '" +
                object().path() + "': no component has that method");

@@ -187,37 +187,20 @@ void readMethodCall(const DataNode& n, MethodCall& out, LoadContext& ctx) {
   out.method = call.substr(dot + 1);
   if (n["arg"] && !readCallArg(n["arg"], out.arg, ctx)) return;
   readObjectRef(n["target"], out.target, ctx);
-  // Checked once the target exists: its component, the method and the argument kind.
+  // Bound once the target exists, which must have the component.
   ctx.defer(lineOf(n), [&out](LoadContext& c) {
     Object* target = out.target.get();
     if (!target) return;  // already reported
-    ArgKind given = argKindOf(out.arg);
-    if (out.component == "Object") {
-      if (out.method != "SetActive" || given != ArgKind::Bool)
-        c.error(c.currentLine, "the engine action is Object.SetActive with true or false");
-      return;
+    if (const TypeInfo* type = Registry::global().byName(out.component)) {
+      bool present = false;
+      for (auto& comp : target->components())
+        if (comp->type() == type) present = true;
+      if (!present) {
+        c.error(c.currentLine, "object '" + target->path() + "' has no " + out.component);
+        return;
+      }
     }
-    const TypeInfo* type = Registry::global().byName(out.component);
-    if (!type) {
-      c.error(c.currentLine, "no component type '" + out.component + "'");
-      return;
-    }
-    bool present = false;
-    for (auto& comp : target->components())
-      if (comp->typeInfo() == type) present = true;
-    if (!present) {
-      c.error(c.currentLine, "object '" + target->path() + "' has no " + out.component);
-      return;
-    }
-    const MethodInfo* m = type->method(out.method);
-    if (!m) {
-      c.error(c.currentLine, out.component + " has no method '" + out.method + "'");
-      return;
-    }
-    bool fits = m->arg == given || (m->arg == ArgKind::Float && given == ArgKind::Int);
-    if (!fits)
-      c.error(c.currentLine, out.component + "." + out.method + " takes " + argKindName(m->arg) +
-                                 ", not " + argKindName(given));
+    if (std::string why = out.bind(); !why.empty()) c.error(c.currentLine, why);
   });
 }
 

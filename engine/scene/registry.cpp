@@ -7,6 +7,13 @@ namespace hw {
 
 Registry& Registry::global() {
   static Registry r;
+  // The world finds the types of attached components here.
+  static const bool lookupSet = [] {
+    setComponentTypeLookup(
+        [](std::type_index type) -> const ComponentType* { return r.byType(type); });
+    return true;
+  }();
+  (void)lookupSet;
   return r;
 }
 

@@ -367,7 +367,7 @@ class Builder {
     if (overlay) {
       std::size_t index = 0;
       for (auto& existing : o->components())
-        if (existing->typeInfo() == type && index++ == nth) {
+        if (existing->type() == type && index++ == nth) {
           c = existing.get();
           break;
         }
@@ -490,7 +490,8 @@ std::vector<LoadError> SceneFiles::readBuildList() {
   const std::string file = "scenes/build.yaml";
   auto text = content_.read(file);
   if (!text)
-    return {{file, 0, "", "cannot read the build list (content folder '" + content_.describe() + "')"}};
+    return {
+        {file, 0, "", "cannot read the build list (content folder '" + content_.describe() + "')"}};
   std::vector<LoadError> errors;
   auto root = parseYaml(*text, file, errors);
   if (!root) return errors;

@@ -49,8 +49,12 @@ const MethodInfo* TypeInfo::method(std::string_view methodName) const {
   return nullptr;
 }
 
+bool TypeInfo::callByName(Component& target, std::string_view methodName) const {
+  return callMethod(target, methodName);
+}
+
 bool callMethod(Component& target, std::string_view method, const CallArg& arg) {
-  const TypeInfo* type = target.typeInfo();
+  const TypeInfo* type = typeInfoOf(target);
   const MethodInfo* m = type ? type->method(method) : nullptr;
   if (!m) {
     log::error("no method '" + std::string(method) + "' on " + target.typeName());

@@ -2,6 +2,7 @@
 // methods that buttons, delayed calls and animation events may call by name.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,9 +11,11 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/component.h"
+#include "engine/core/component_type.h"
+
 namespace hw {
 
-class Component;
 class LoadContext;
 class DataNode;
 
@@ -34,16 +37,21 @@ struct FieldInfo {
   std::function<void(Component&, const DataNode&, LoadContext&)> load;
 };
 
-struct TypeInfo {
-  std::string name;
+struct TypeInfo : ComponentType {
   std::type_index type = typeid(void);
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
-  std::vector<MethodInfo> methods;
+  std::deque<MethodInfo> methods;  // a deque: bound calls keep pointers to its entries
 
   const FieldInfo* field(std::string_view fieldName) const;
   const MethodInfo* method(std::string_view methodName) const;
+  bool callByName(Component& target, std::string_view method) const override;
 };
+
+// A component's registered type in full; null for unregistered test components.
+inline const TypeInfo* typeInfoOf(const Component& c) {
+  return static_cast<const TypeInfo*>(c.type());
+}
 
 // Calls a registered method by name; logs an error and returns false when there is none.
 bool callMethod(Component& target, std::string_view method, const CallArg& arg = {});

@@ -14,8 +14,16 @@ namespace {
 using test::journal;
 using test::Recorder;
 
+// A call bound as the loader binds it.
 MethodCall call(Object* target, std::string component, std::string method, CallArg arg = {}) {
-  return MethodCall{target, std::move(component), std::move(method), std::move(arg)};
+  MethodCall c;
+  c.target = target;
+  c.component = std::move(component);
+  c.method = std::move(method);
+  c.arg = std::move(arg);
+  std::string why = c.bind();
+  EXPECT_EQ(why, "");
+  return c;
 }
 
 struct ButtonFixture {
@@ -88,9 +96,9 @@ TEST(ButtonClick, CallToADestroyedTargetIsSkipped) {
 TEST(ButtonClick, CallToAMissingComponentIsLoggedAndTheRestRun) {
   ButtonFixture f;
   test::LogCapture log(true);
-  f.button->onClick.insert(f.button->onClick.begin(), call(f.b, "Image", "Nothing"));
+  f.button->onClick.insert(f.button->onClick.begin(), call(f.b, "Button", "Click"));
   f.button->click();
-  EXPECT_TRUE(log.hasErrorContaining("has no Image"));
+  EXPECT_TRUE(log.hasErrorContaining("object 'B' has no Button"));
   EXPECT_EQ(journal().size(), 4u);
 }
 

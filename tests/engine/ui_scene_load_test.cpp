@@ -11,6 +11,7 @@
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/sprite_renderer.h"
 #include "engine/ui/text.h"
+#include "support/recorder.h"
 
 namespace hw {
 namespace {
@@ -79,6 +80,28 @@ TEST(UiSceneLoad, ReadsEveryAuthoredField) {
   EXPECT_FALSE(bed->enabled());
 }
 
+// A press runs the method the loader bound; the call's names are only its label afterwards
+// (scripts address buttons by them), not looked up again on each press.
+TEST(UiSceneLoad, AClickRunsTheMethodBoundAtLoad) {
+  test::Recorder::registerType();
+  SceneFiles files{Content(kFixture)};
+  World w;
+  w.beginBatch();
+  auto errors = files.instantiate(
+      w, "t.yaml",
+      "objects:\n  - name: A\n    components:\n      - {type: Recorder}\n"
+      "      - {type: Button, onClick: [{target: ., call: Recorder.PingWith, arg: 3}]}\n");
+  for (auto& e : errors) ADD_FAILURE() << e.text();
+  w.endBatch();
+  auto* button = w.find("A")->getComponent<Button>();
+  ASSERT_TRUE(button);
+  ASSERT_EQ(button->onClick.size(), 1u);
+  button->onClick[0].component = "Renamed";
+  button->onClick[0].method = "Gone";
+  button->click();
+  EXPECT_EQ(w.find("A")->getComponent<test::Recorder>()->calls, 3);
+}
+
 struct BadCase {
   const char* what;
   const char* component;  // the component node, at line 4 of the file
@@ -109,6 +132,14 @@ const BadCase kBad[] = {
      "t.yaml:4: A/Button.targetGraphic: object '.' has no"},
     {"bound method missing", "{type: Button, onClick: [{target: ., call: Button.Press}]}",
      "t.yaml:4: A/Button.onClick[0]: Button has no method 'Press'"},
+    {"bound type missing", "{type: Button, onClick: [{target: ., call: Nope.Go}]}",
+     "t.yaml:4: A/Button.onClick[0]: no component type 'Nope'"},
+    {"bound argument of the wrong kind",
+     "{type: Button, onClick: [{target: ., call: Button.Click, arg: 3}]}",
+     "t.yaml:4: A/Button.onClick[0]: Button.Click takes no argument, not int"},
+    {"engine action without true or false",
+     "{type: Button, onClick: [{target: ., call: Object.SetActive, arg: 1}]}",
+     "t.yaml:4: A/Button.onClick[0]: the engine action is Object.SetActive with true or false"},
     {"unknown field", "{type: Canvas, order: 2}", "t.yaml:4: A/Canvas: unknown field 'order'"},
 };
 
