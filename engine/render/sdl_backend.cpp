@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "engine/core/log.h"
+#include "engine/render/texture_serial.h"
 
 namespace hw {
 namespace {
@@ -76,11 +77,13 @@ std::optional<QuadCopy> asQuadCopy(const Mesh& m) {
 
 }  // namespace
 
-SdlBackend::SdlBackend(SDL_Renderer* renderer, SDL_Surface* target, Content content)
+SdlBackend::SdlBackend(SDL_Renderer* renderer, SDL_Surface* target, Content content,
+                       std::uint32_t screenFormat)
     : renderer_(renderer),
       target_(target),
       sprites_(std::make_unique<SvgTextures>(renderer, content)),
-      texts_(std::make_unique<TextTextures>(renderer, content)) {
+      texts_(std::make_unique<TextTextures>(renderer, content)),
+      screenFormat_(screenFormat) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer_, &info) == 0) {
@@ -88,6 +91,13 @@ SdlBackend::SdlBackend(SDL_Renderer* renderer, SDL_Surface* target, Content cont
         (info.flags & SDL_RENDERER_SOFTWARE) != 0 || std::strcmp(info.name, "software") == 0;
     vsync_ = target_ == nullptr && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   }
+  useLayerCache(true);
+}
+
+void SdlBackend::useLayerCache(bool on) {
+  layers_.reset();
+  if (on && software_ && screenFormat_ != SDL_PIXELFORMAT_UNKNOWN)
+    layers_ = std::make_unique<LayerCache>(renderer_, screenFormat_);
 }
 
 std::unique_ptr<SdlBackend> SdlBackend::forWindow(SDL_Window* window, Content content,
@@ -106,7 +116,14 @@ std::unique_ptr<SdlBackend> SdlBackend::forWindow(SDL_Window* window, Content co
     log::error(std::string("cannot make a renderer for the window: ") + SDL_GetError());
     return nullptr;
   }
-  auto backend = std::unique_ptr<SdlBackend>(new SdlBackend(r, nullptr, std::move(content)));
+  // The software renderer draws into the window's surface: the static layer is made in its
+  // format, so copying it back is a plain copy of the same bytes.
+  Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0)
+    if (SDL_Surface* surface = SDL_GetWindowSurface(window)) format = surface->format->format;
+  auto backend =
+      std::unique_ptr<SdlBackend>(new SdlBackend(r, nullptr, std::move(content), format));
   // SDL reports vsync for its software renderer, but it only waits when it knows the
   // display's refresh rate (Xvfb reports none); the window loop paces frames itself then.
   SDL_DisplayMode mode;
@@ -125,12 +142,14 @@ std::unique_ptr<SdlBackend> SdlBackend::offscreen(Content content, int w, int h)
     if (surface) SDL_FreeSurface(surface);
     return nullptr;
   }
-  return std::unique_ptr<SdlBackend>(new SdlBackend(r, surface, std::move(content)));
+  return std::unique_ptr<SdlBackend>(
+      new SdlBackend(r, surface, std::move(content), surface->format->format));
 }
 
 SdlBackend::~SdlBackend() {
   for (auto& [key, g] : generated_) SDL_DestroyTexture(g.texture);
   generated_.clear();
+  layers_.reset();
   texts_.reset();
   sprites_.reset();
   SDL_DestroyRenderer(renderer_);
@@ -146,19 +165,21 @@ PixelSize SdlBackend::outputSize() const {
 
 void SdlBackend::beginFrame(Color clear) {
   pending_.clear();
+  drawn_.clear();
   SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_Color c = toSdl(clear);
-  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
-  SDL_RenderClear(renderer_);
+  // The clear waits for the frame's draws: the static layer may put it on screen with them.
+  clear_ = clear;
+  cleared_ = false;
 }
 
-SDL_Texture* SdlBackend::generatedTexture(const std::shared_ptr<const Pixels>& pixels) {
+const SdlBackend::Generated* SdlBackend::generatedTexture(
+    const std::shared_ptr<const Pixels>& pixels) {
   if (!pixels || pixels->width <= 0 || pixels->height <= 0 ||
       pixels->rgba.size() < static_cast<std::size_t>(pixels->width) * pixels->height)
     return nullptr;
   Generated& g = generated_[pixels.get()];
   g.lastUsed = frame_;
-  if (g.texture) return g.texture;
+  if (g.texture) return &g;
   g.pixels = pixels;
   g.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC,
                                 pixels->width, pixels->height);
@@ -166,8 +187,9 @@ SDL_Texture* SdlBackend::generatedTexture(const std::shared_ptr<const Pixels>& p
     SDL_UpdateTexture(g.texture, nullptr, pixels->rgba.data(), pixels->width * 4);
     SDL_SetTextureBlendMode(g.texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(g.texture, SDL_ScaleModeLinear);
+    g.serial = nextTextureSerial();
   }
-  return g.texture;
+  return g.texture ? &g : nullptr;
 }
 
 void SdlBackend::defineArt(std::string_view name, const std::function<std::string()>& svg) {
@@ -268,43 +290,73 @@ void SdlBackend::flush() {
       wants.push_back({p.image.sprite, p.image.wholeSize.x, p.image.wholeSize.y});
   }
   sprites_->prepare(wants);
-  for (const Pending& p : pending_) {
-    if (p.isText)
-      drawTextNow(p.text);
-    else
-      drawImageNow(p.image);
-  }
+  std::size_t from = drawn_.size();
+  for (Pending& p : pending_)
+    if (auto d = resolve(p)) drawn_.push_back(std::move(*d));
   pending_.clear();
-}
-
-void SdlBackend::drawImageNow(const ImageDraw& d) {
-  if (d.mesh.empty() || d.tint.a <= 0) return;
-  SDL_Texture* texture = nullptr;
-  int tw = 0, th = 0;
-  if (d.solid) {
-    // drawn in the plain colour
-  } else if (d.pixels) {
-    texture = generatedTexture(d.pixels);
-    if (!texture) return;
-    tw = d.pixels->width;
-    th = d.pixels->height;
-  } else {
-    if (d.sprite.empty()) return;
-    const SvgTextures::Texture* t = sprites_->get(d.sprite, d.wholeSize.x, d.wholeSize.y);
-    if (!t || !t->texture) return;
-    texture = t->texture;
-    tw = t->w;
-    th = t->h;
+  if (!cleared_) {
+    cleared_ = true;
+    std::span<const LayerDraw> draws(drawn_);
+    if (layers_) {
+      from = layers_->begin(draws, clear_, outputSize(), [&](std::size_t i) { drawNow(draws[i]); });
+      layerStats_ = layers_->stats();
+    } else {
+      SDL_Color c = toSdl(clear_);
+      SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+      SDL_RenderClear(renderer_);
+      layerStats_ = {0, 0, drawn_.size()};
+    }
   }
-  setClip(d.clip);
-  drawMesh(texture, tw, th, d.mesh, d.tint);
+  for (std::size_t i = from; i < drawn_.size(); ++i) drawNow(drawn_[i]);
 }
 
-void SdlBackend::drawTextNow(const TextDraw& d) {
-  const TextTextures::Texture* t = texts_->get(d.text, d.pixelSize, d.bold, d.wrapPixels, d.align);
-  if (!t || !t->texture) return;
+std::optional<LayerDraw> SdlBackend::resolve(Pending& p) {
+  LayerDraw d;
+  if (p.isText) {
+    TextDraw& t = p.text;
+    const TextTextures::Texture* tex =
+        texts_->get(t.text, t.pixelSize, t.bold, t.wrapPixels, t.align);
+    if (!tex || !tex->texture) return std::nullopt;
+    d.texture = tex->texture;
+    d.serial = tex->serial;
+    d.tw = tex->w;
+    d.th = tex->h;
+    d.snap = true;
+    d.tint = t.tint;
+    d.clip = t.clip;
+    d.mesh = std::move(t.quad);
+    return d;
+  }
+  ImageDraw& i = p.image;
+  if (i.mesh.empty() || i.tint.a <= 0) return std::nullopt;
+  if (i.solid) {
+    // drawn in the plain colour
+  } else if (i.pixels) {
+    const Generated* g = generatedTexture(i.pixels);
+    if (!g) return std::nullopt;
+    d.texture = g->texture;
+    d.serial = g->serial;
+    d.tw = i.pixels->width;
+    d.th = i.pixels->height;
+  } else {
+    if (i.sprite.empty()) return std::nullopt;
+    const SvgTextures::Texture* t = sprites_->get(i.sprite, i.wholeSize.x, i.wholeSize.y);
+    if (!t || !t->texture) return std::nullopt;
+    d.texture = t->texture;
+    d.serial = t->serial;
+    d.tw = t->w;
+    d.th = t->h;
+    d.opaque = SvgTextures::isOpaque(t->texture);
+  }
+  d.tint = i.tint;
+  d.clip = i.clip;
+  d.mesh = std::move(i.mesh);
+  return d;
+}
+
+void SdlBackend::drawNow(const LayerDraw& d) {
   setClip(d.clip);
-  drawMesh(t->texture, t->w, t->h, d.quad, d.tint, /*snap=*/true);
+  drawMesh(d.texture, d.tw, d.th, d.mesh, d.tint, d.snap);
 }
 
 SDL_Surface* SdlBackend::copyFrame() {
@@ -365,6 +417,8 @@ void SdlBackend::present() {
     kept_ = copyFrame();
   }
   SDL_RenderPresent(renderer_);
+  if (layers_) layers_->end(std::move(drawn_));
+  drawn_.clear();
   presentedOnce_ = true;
   sprites_->endFrame();
   texts_->endFrame();

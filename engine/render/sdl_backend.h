@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/device/content.h"
+#include "engine/render/layer_cache.h"
 #include "engine/render/render_backend.h"
 #include "engine/render/svg_textures.h"
 #include "engine/render/text_textures.h"
@@ -54,9 +55,16 @@ class SdlBackend final : public RenderBackend {
   bool isSoftware() const { return software_; }
   SvgTextures& sprites() { return *sprites_; }
   TextTextures& texts() { return *texts_; }
+  // The static layer (layer_cache.h): on by default with the software renderer, where
+  // drawing is what a frame costs; never with an accelerated one.
+  void useLayerCache(bool on);
+  // The last frame's use of it (without one: every draw drawn).
+  LayerCache::Stats layerStats() const { return layerStats_; }
+  std::size_t layerBytes() const { return layers_ ? layers_->bytes() : 0; }
 
  private:
-  SdlBackend(SDL_Renderer* renderer, SDL_Surface* target, Content content);
+  SdlBackend(SDL_Renderer* renderer, SDL_Surface* target, Content content,
+             std::uint32_t screenFormat);
   // Draws are kept until the frame is read or presented, so that every sprite texture the
   // frame lacks is rasterised at once, side by side on worker threads.
   struct Pending {
@@ -66,9 +74,17 @@ class SdlBackend final : public RenderBackend {
     std::string words;  // what the draw's string views point at, kept with it
   };
   void flush();
-  void drawImageNow(const ImageDraw& draw);
-  void drawTextNow(const TextDraw& draw);
-  SDL_Texture* generatedTexture(const std::shared_ptr<const Pixels>& pixels);
+  // The draw with its texture found; none when it draws nothing.
+  std::optional<LayerDraw> resolve(Pending& p);
+  void drawNow(const LayerDraw& draw);
+  struct Generated {
+    std::shared_ptr<const Pixels> pixels;  // held so the address stays this image's
+    SDL_Texture* texture = nullptr;
+    std::uint64_t serial = 0;
+    std::uint64_t lastUsed = 0;
+  };
+  // The texture of run-time pixels (null when there are none).
+  const Generated* generatedTexture(const std::shared_ptr<const Pixels>& pixels);
   // Draws the mesh with the texture (null: plain colour); `snap` puts an unturned copy on
   // whole pixels (text stays sharp).
   void drawMesh(SDL_Texture* texture, int tw, int th, const Mesh& mesh, Color tint,
@@ -84,14 +100,15 @@ class SdlBackend final : public RenderBackend {
   bool presentedOnce_ = false;
   std::unique_ptr<SvgTextures> sprites_;
   std::unique_ptr<TextTextures> texts_;
-  struct Generated {
-    std::shared_ptr<const Pixels> pixels;  // held so the address stays this image's
-    SDL_Texture* texture = nullptr;
-    std::uint64_t lastUsed = 0;
-  };
   std::unordered_map<const Pixels*, Generated> generated_;
   std::vector<Pending> pending_;
   std::uint64_t frame_ = 0;
+  std::uint32_t screenFormat_;
+  std::unique_ptr<LayerCache> layers_;
+  LayerCache::Stats layerStats_;
+  Color clear_;
+  bool cleared_ = true;           // the frame begun has its clear (or layer) on screen
+  std::vector<LayerDraw> drawn_;  // the frame's draws so far
 };
 
 }  // namespace hw

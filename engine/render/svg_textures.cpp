@@ -14,6 +14,7 @@
 #include "engine/render/builtin_art.h"
 #include "engine/render/raster_cache.h"
 #include "engine/render/svg_raster.h"
+#include "engine/render/texture_serial.h"
 
 namespace hw {
 
@@ -354,6 +355,7 @@ SvgTextures::Entry* SvgTextures::store(Sprite& s, const Job& job, SDL_Texture* t
   e.tex.texture = texture;
   e.tex.w = w;
   e.tex.h = h;
+  e.tex.serial = nextTextureSerial();
   e.lastUsed = frame_;
   if (e.tex.texture) {
     SDL_SetTextureBlendMode(e.tex.texture, SDL_BLENDMODE_BLEND);

@@ -39,6 +39,7 @@ class SvgTextures {
   struct Texture {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
+    std::uint64_t serial = 0;  // nextTextureSerial(): which texture this is
   };
 
   SvgTextures(SDL_Renderer* renderer, Content content);

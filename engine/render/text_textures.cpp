@@ -8,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/font_file.h"
+#include "engine/render/texture_serial.h"
 
 namespace hw {
 
@@ -89,6 +90,7 @@ const TextTextures::Texture* TextTextures::get(std::string_view text, int pixels
   e.tex.texture = SDL_CreateTextureFromSurface(renderer_, surface);
   e.tex.w = surface->w;
   e.tex.h = surface->h;
+  e.tex.serial = nextTextureSerial();
   SDL_FreeSurface(surface);
   if (e.tex.texture) {
     SDL_SetTextureBlendMode(e.tex.texture, SDL_BLENDMODE_BLEND);

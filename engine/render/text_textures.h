@@ -23,6 +23,7 @@ class TextTextures {
   struct Texture {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;
+    std::uint64_t serial = 0;  // nextTextureSerial(): which texture this is
   };
 
   TextTextures(SDL_Renderer* renderer, Content content);

@@ -11,20 +11,10 @@
 #include "engine/ui/raw_image.h"
 #include "engine/ui/sprite_renderer.h"
 #include "support/log_capture.h"
+#include "support/render_fixture.h"
 
 namespace hw {
 namespace {
-
-const char* const kFixture = HW_SOURCE_DIR "/tests/fixtures/render";
-const Color kSky{0xa5 / 255.f, 0xdd / 255.f, 0xf6 / 255.f, 1};
-
-EngineConfig fixtureConfig() {
-  EngineConfig config;
-  config.headless = true;
-  config.contentDir = kFixture;
-  config.testDevice = true;
-  return config;
-}
 
 Color rgb(int r, int g, int b) {
   return {r / 255.f, g / 255.f, b / 255.f, 1};
@@ -44,11 +34,11 @@ std::string describe(Color c) {
 
 // Boots a fixture scene and draws its first frame at the given screen size.
 Picture drawScene(int scene, int width = 1280, int height = 720) {
-  Runtime runtime(fixtureConfig());
+  Runtime runtime(test::renderFixtureConfig());
   auto* render = runtime.world().system<RenderSystem>();
   EXPECT_NE(render, nullptr);
   if (!render) return {};
-  render->setBackend(SdlBackend::offscreen(Content(kFixture), width, height));
+  render->setBackend(SdlBackend::offscreen(Content(test::kRenderFixture), width, height));
   EXPECT_TRUE(runtime.boot(scene));
   runtime.frame();
   auto picture = render->backend().readFrame();
@@ -76,28 +66,28 @@ TEST(RenderPicture, EachKindOfDrawingLandsWhereItMustAndNowhereElse) {
   };
   const Case cases[] = {
       {"sprite", 200, 120, red},
-      {"beside the sprite", 180, 160, kSky},
+      {"beside the sprite", 180, 160, test::kSky},
       {"Foreground sprite over a later Background one", 440, 160, green},
       {"turned sprite lies across", 605, 160, red},
-      {"turned sprite is no longer tall", 640, 130, kSky},
+      {"turned sprite is no longer tall", 640, 130, test::kSky},
       {"UI image over a Foreground sprite", 1040, 160, blue},
       {"the sprite around the smaller image", 1000, 120, red},
       {"tinted white image", 240, 393, rgb(0x20, 0xa0, 0xa0)},
       {"half-transparent black over the sky", 440, 393, rgb(83, 111, 123)},
       {"filled half of the bar", 560, 393, green},
-      {"empty half of the bar", 720, 393, kSky},
+      {"empty half of the bar", 720, 393, test::kSky},
       {"radial quarter: top right", 1065, 368, blue},
-      {"radial quarter: not top left", 1015, 368, kSky},
-      {"radial quarter: not bottom right", 1065, 418, kSky},
+      {"radial quarter: not top left", 1015, 368, test::kSky},
+      {"radial quarter: not bottom right", 1065, 418, test::kSky},
       {"inside the mask", 240, 593, red},
-      {"the image outside its mask", 200, 593, kSky},
+      {"the image outside its mask", 200, 593, test::kSky},
       {"the text's panel", 505, 558, rgb(0x30, 0x30, 0x40)},
       {"a wide sprite fitted in a square: middle", 1040, 593, rgb(0xff, 0x88, 0x00)},
-      {"a wide sprite fitted in a square: above", 1040, 560, kSky},
-      {"an inactive image", 840, 593, kSky},
+      {"a wide sprite fitted in a square: above", 1040, 560, test::kSky},
+      {"an inactive image", 840, 593, test::kSky},
       {"a sprite over Background particles", 840, 160, red},
       {"the particles around it", 826, 160, green},
-      {"beyond the particles", 870, 160, kSky},
+      {"beyond the particles", 870, 160, test::kSky},
   };
   for (const Case& c : cases)
     EXPECT_TRUE(near(p.colorAt(c.x, c.y), c.expected))
@@ -167,7 +157,7 @@ TEST(RenderPicture, TheMainCameraPlacesAndZoomsSpritesAndUiAlike) {
   const Color red = rgb(0xe0, 0x30, 0x30), blue = rgb(0x20, 0x40, 0xe0);
   EXPECT_TRUE(near(p.colorAt(640, 360), red));
   EXPECT_TRUE(near(p.colorAt(602, 360), red));
-  EXPECT_TRUE(near(p.colorAt(598, 360), kSky));
+  EXPECT_TRUE(near(p.colorAt(598, 360), test::kSky));
   EXPECT_EQ(count(p, red), 80u * 80u);
   // The UI goes through the same view (presses find it there): 100 units up is 133 pixels.
   EXPECT_TRUE(near(p.colorAt(640, 227), blue));
@@ -196,7 +186,7 @@ TEST(RenderPicture, ParticlesInsideACanvasAreDrawnAmongItsGraphics) {
 
 TEST(RenderPicture, ARawImageShowsPixelsMadeAtRunTime) {
   // A native ad's icon arrives as pixels: 2 × 2, 0xRRGGBBAA, rows from the top.
-  Runtime runtime(fixtureConfig());
+  Runtime runtime(test::renderFixtureConfig());
   auto* render = runtime.world().system<RenderSystem>();
   ASSERT_TRUE(render->drawOffscreen());
   Object* o = runtime.world().createObject("Icon");
@@ -211,13 +201,13 @@ TEST(RenderPicture, ARawImageShowsPixelsMadeAtRunTime) {
   EXPECT_TRUE(near(p->colorAt(590, 310), rgb(0xe0, 0x30, 0x30))) << "top left";
   EXPECT_TRUE(near(p->colorAt(690, 310), rgb(0x20, 0x40, 0xe0))) << "top right";
   EXPECT_TRUE(near(p->colorAt(590, 410), rgb(0x20, 0xb0, 0x40))) << "bottom left";
-  Color halfWhite = lerp(kSky, Color{1, 1, 1, 1}, 128 / 255.f);
+  Color halfWhite = lerp(test::kSky, Color{1, 1, 1, 1}, 128 / 255.f);
   EXPECT_TRUE(near(p->colorAt(690, 410), halfWhite)) << "bottom right, half transparent";
 }
 
 TEST(RenderPicture, AnUnknownSpriteIsDrawnAsTheMissingArtAndReportedOnce) {
   test::LogCapture log(true);
-  Runtime runtime(fixtureConfig());
+  Runtime runtime(test::renderFixtureConfig());
   auto* render = runtime.world().system<RenderSystem>();
   ASSERT_TRUE(render->drawOffscreen());
   Object* o = runtime.world().createObject("Lost");
@@ -228,7 +218,7 @@ TEST(RenderPicture, AnUnknownSpriteIsDrawnAsTheMissingArtAndReportedOnce) {
   runtime.frame();
   auto p = render->backend().readFrame();
   ASSERT_TRUE(p);
-  EXPECT_FALSE(near(p->colorAt(640 - 80, 360), kSky)) << "a placeholder is drawn";
+  EXPECT_FALSE(near(p->colorAt(640 - 80, 360), test::kSky)) << "a placeholder is drawn";
   EXPECT_EQ(std::count_if(log.errors.begin(), log.errors.end(),
                           [](const std::string& e) {
                             return e.find("missing sprite 'no_such_sprite'") != std::string::npos;

@@ -9,12 +9,11 @@
 #include "app/runtime.h"
 #include "engine/render/render_system.h"
 #include "support/log_capture.h"
+#include "support/render_fixture.h"
 #include "support/temp_folder.h"
 
 namespace hw {
 namespace {
-
-const char* const kFixture = HW_SOURCE_DIR "/tests/fixtures/render";
 
 // Width and height from a PNG's header; zeros when the file is not a PNG.
 std::pair<std::uint32_t, std::uint32_t> pngSize(const std::filesystem::path& file) {
@@ -28,18 +27,10 @@ std::pair<std::uint32_t, std::uint32_t> pngSize(const std::filesystem::path& fil
   return {be(16), be(20)};
 }
 
-EngineConfig fixtureConfig() {
-  EngineConfig config;
-  config.headless = true;
-  config.contentDir = kFixture;
-  config.testDevice = true;
-  return config;
-}
-
 TEST(Screenshots, TheServiceWritesThisFrameAndHeadlessWorldsStartDrawingForIt) {
   test::LogCapture log(true);
   test::TempFolder dir;
-  Runtime runtime(fixtureConfig());
+  Runtime runtime(test::renderFixtureConfig());
   ASSERT_TRUE(runtime.boot(0));
   runtime.frame();
   auto* render = runtime.world().system<RenderSystem>();
@@ -57,7 +48,7 @@ TEST(Screenshots, TheServiceWritesThisFrameAndHeadlessWorldsStartDrawingForIt) {
 TEST(Screenshots, FailuresAreReportedNotSilent) {
   test::LogCapture log(true);
   test::TempFolder dir;
-  Runtime runtime(fixtureConfig());
+  Runtime runtime(test::renderFixtureConfig());
   auto* render = runtime.world().system<RenderSystem>();
   ASSERT_TRUE(render->drawOffscreen());
   EXPECT_FALSE(render->saveLastFrame((dir / "none.png").string()));
@@ -79,15 +70,16 @@ TEST(Screenshots, TheExecutableWritesTheLastFrameWindowedAndHeadless) {
   const Case cases[] = {{"headless", "--headless --frames 3"}, {"windowed", "--frames 3"}};
   for (const Case& c : cases) {
     auto file = dir / (std::string(c.what) + ".png");
-    std::string command = std::string(HW_BINARY) + " " + c.options + " --content " + kFixture +
-                          " --data-dir " + (dir / "data").string() + " --screenshot " +
-                          file.string() + " 2>" + (dir / "log").string();
+    std::string command = std::string(HW_BINARY) + " " + c.options + " --content " +
+                          test::kRenderFixture + " --data-dir " + (dir / "data").string() +
+                          " --screenshot " + file.string() + " 2>" + (dir / "log").string();
     EXPECT_EQ(std::system(command.c_str()), 0) << c.what << test::TempFolder::read(dir / "log");
     EXPECT_EQ(pngSize(file), (std::pair<std::uint32_t, std::uint32_t>{1280, 720})) << c.what;
   }
-  std::string bad = std::string(HW_BINARY) + " --headless --frames 2 --content " + kFixture +
-                    " --data-dir " + (dir / "data").string() + " --screenshot " +
-                    (dir / "missing/x.png").string() + " 2>" + (dir / "log").string();
+  std::string bad = std::string(HW_BINARY) + " --headless --frames 2 --content " +
+                    test::kRenderFixture + " --data-dir " + (dir / "data").string() +
+                    " --screenshot " + (dir / "missing/x.png").string() + " 2>" +
+                    (dir / "log").string();
   int status = std::system(bad.c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
   EXPECT_NE(test::TempFolder::read(dir / "log").find("cannot write screenshot"), std::string::npos);
