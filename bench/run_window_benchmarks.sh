@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the window benchmarks under a virtual X display and prints their figures beside the
 # bare SDL2 runs and the targets: start-up to the first frame (first and repeat launch), quit,
-# the headless whole process, the busy-room frame, peak memory.
+# the headless whole process, every scene's frame at a busy moment, the busy-room frame, peak
+# memory.
 # Usage: bench/run_window_benchmarks.sh [BUILD_DIR]   (default build/release)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -50,12 +51,12 @@ awk -F, '
     show("quit after the last frame, windowed", "first_frame/x11/hearthwood_repeat_launch", "first_frame/x11/bare_sdl2", "<= 15 ms", "quit")
     show("whole process, headless --frames 1", "whole_run/dummy/hearthwood_headless", "whole_run/dummy/bare_sdl2", "<= 1.3x bare", "ms")
     show("headless --screenshot run (PNG written)", "headless_screenshot/hearthwood", "headless_screenshot/bare_sdl2", "(no target)", "ms")
-    show("home scene frame, 1280x720 under Xvfb", "BM_RealScene/x11/0", "BM_BusyRoom_BareSdl2/x11", "<= 3.5 ms", "ms")
-    show("bedroom frame, 1280x720 under Xvfb", "BM_RealScene/x11/7", "BM_BusyRoom_BareSdl2/x11", "<= 3.5 ms", "ms")
-    show("kitchen frame, 1280x720 under Xvfb", "BM_RealScene/x11/8", "BM_BusyRoom_BareSdl2/x11", "<= 3.5 ms", "ms")
-    show("living room frame, 1280x720 under Xvfb", "BM_RealScene/x11/9", "BM_BusyRoom_BareSdl2/x11", "<= 3.5 ms", "ms")
+    split("home_first_launch home_repeat_launch loading garden_drag tree_cutting_drag car_drive house_front_drag crane_lift bedroom_drag kitchen_drag living_room_drag grinder_drag quiz_answer", scenes, " ")
+    for (i = 1; i in scenes; i++)
+      show(scenes[i] " frame, 1280x720 under Xvfb", "BM_RealScene/x11/" scenes[i], "BM_BusyRoom_BareSdl2/turning_x11", "<= 3.5 ms", "ms")
     show("busy room frame, 1280x720 under Xvfb", "BM_BusyRoom_Hearthwood/x11", "BM_BusyRoom_BareSdl2/x11", "(no target)", "ms")
     show("busy room frame, dummy video", "BM_BusyRoom_Hearthwood/dummy", "BM_BusyRoom_BareSdl2/dummy", "(no target)", "ms")
+    show("busy room turning (Godot scene), Xvfb", "BM_BusyRoom_Hearthwood/turning_x11", "BM_BusyRoom_BareSdl2/turning_x11", "(no target)", "ms")
     show("peak memory, windowed, first launch", "peak_memory/x11/hearthwood_first_launch", "peak_memory/x11/bare_sdl2", "<= 36 MiB", "MiB")
     show("peak memory, windowed, repeat launch", "peak_memory/x11/hearthwood_repeat_launch", "peak_memory/x11/bare_sdl2", "(no target)", "MiB")
   }
