@@ -1,6 +1,8 @@
 // Boots the world and runs the headless loop (the window loop lives in window_loop.cpp).
 #include "app/runtime.h"
 
+#include <optional>
+
 #include "app/monkey.h"
 #include "app/screenshots.h"
 #include "app/script_player.h"
@@ -81,6 +83,13 @@ int runGame(const RunOptions& options) {
     parsed = readScript(options.script);
     if (!parsed) return 2;
     scriptLog = std::make_unique<ScriptLog>();
+  }
+  // A windowed run starts video first and opens the sound device while the first frame is
+  // made; the video outlives the runtime.
+  std::optional<Video> video;
+  if (!options.headless) {
+    if (!video.emplace().ok()) return 1;
+    config.openAudioInBackground = true;
   }
   Runtime runtime(config);
   if (!runtime.boot(options.scene)) return 1;

@@ -27,14 +27,6 @@
 namespace hw {
 namespace {
 
-// SDL's video subsystem for the loop's lifetime.
-struct Video {
-  bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
-  ~Video() {
-    if (ok) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-  }
-};
-
 // The software renderer draws the game comfortably and needs no GPU stack: small and quick to
 // start. HW_RENDERER=accelerated asks for SDL's accelerated one (Android always uses it).
 bool wantsAcceleratedRenderer() {
@@ -45,6 +37,23 @@ bool wantsAcceleratedRenderer() {
   return choice && std::strcmp(choice, "accelerated") == 0;
 #endif
 }
+
+}  // namespace
+
+Video::Video() {
+  // Set before video starts (hints are read on other threads once the audio device opens on
+  // its own): X11 decides how to present software frames when it makes the window's surface
+  // (with acceleration, through Mesa: ~95 MiB and ~100 ms more).
+  if (!wantsAcceleratedRenderer()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  ok_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+  if (!ok_) log::error(std::string("cannot start video: ") + SDL_GetError());
+}
+
+Video::~Video() {
+  if (ok_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+namespace {
 
 double displayPeriod(SDL_Window* window) {
   SDL_DisplayMode mode;
@@ -85,9 +94,6 @@ class WindowLoop {
 
 bool WindowLoop::open() {
   bool accelerated = wantsAcceleratedRenderer();
-  // Set before the window exists: X11 decides how to present software frames when it makes
-  // the window's surface (with acceleration, through Mesa: ~95 MiB and ~100 ms more).
-  if (!accelerated) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   window_ = SDL_CreateWindow("Hearthwood", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                              runtime_.config().screenWidth, runtime_.config().screenHeight,
                              SDL_WINDOW_RESIZABLE);
@@ -184,11 +190,6 @@ void WindowLoop::pace(Uint64 frameStart) {
 }
 
 int WindowLoop::run() {
-  Video video;
-  if (!video.ok) {
-    log::error(std::string("cannot start video: ") + SDL_GetError());
-    return 1;
-  }
   if (!open()) {
     close();
     return 1;

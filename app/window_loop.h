@@ -8,8 +8,24 @@ namespace hw {
 
 class Runtime;
 
-// Runs the booted runtime in a window until the window closes, the game quits or the run's
-// frame or time limit passes; returns the exit code.
+// SDL's video (and events) for a windowed run, started before the runtime so that the audio
+// device can open on its own thread meanwhile (SDL starts subsystems on one thread at a
+// time) and stopped after the runtime is gone.
+class Video {
+ public:
+  Video();
+  ~Video();
+  Video(const Video&) = delete;
+  Video& operator=(const Video&) = delete;
+  // False (logged) when video could not start.
+  bool ok() const { return ok_; }
+
+ private:
+  bool ok_ = false;
+};
+
+// Runs the booted runtime in a window (video started) until the window closes, the game quits or
+// the run's frame or time limit passes; returns the exit code.
 int runWindowed(Runtime& runtime, const RunOptions& options);
 
 }  // namespace hw

@@ -114,7 +114,9 @@ struct Scenario {
 const std::string kPng = "/tmp/hw-window-bench-" + std::to_string(getpid()) + ".png";
 
 std::vector<Scenario> scenarios() {
-  const std::string game = HW_BINARY, bare = HW_BARE_WINDOW;
+  // HW_BENCH_GAME runs another build of the game (a build of main, for a paired comparison).
+  const char* other = std::getenv("HW_BENCH_GAME");
+  const std::string game = other && *other ? other : HW_BINARY, bare = HW_BARE_WINDOW;
   // The game opens sound as it does for a player: on a machine without a sound card SDL probes
   // ALSA and the game falls back to the dummy driver. The bare peer opens no audio.
   const std::string dummy = "SDL_VIDEODRIVER=dummy", mark = "HW_MARK_FIRST_FRAME=1";

@@ -20,6 +20,10 @@ struct EngineConfig {
   int screenHeight = 720;
   // A test world: device services record instead of acting, no store file is written.
   bool testDevice = false;
+  // Not headless: open the sound device on a worker thread instead of before the first
+  // frame. Only when nothing else starts or stops SDL subsystems meanwhile (the window
+  // runtime starts video first).
+  bool openAudioInBackground = false;
 };
 
 }  // namespace hw

@@ -3,14 +3,22 @@
 //
 // The listener volume is applied per channel rather than with Mix_MasterVolume, because
 // sources that ignore the listener volume must stay audible when it is 0.
+//
+// SDL2_mixer is loaded when the device is first opened, not with the program: it pulls in a
+// dozen codec and synthesiser libraries (fluidsynth, jack, sndfile...) that the game never
+// uses and a headless run would load for nothing. A windowed run opens the device on a worker
+// thread while the first frame is drawn; only that thread calls SDL_mixer until it is done.
 #include "engine/audio/mixer_backend.h"
 
 #include <SDL.h>
+#include <SDL_loadso.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <utility>
 
 #include "engine/core/log.h"
 
@@ -19,13 +27,69 @@ namespace hw {
 namespace {
 
 constexpr int kChannels = 32;
+constexpr int kRate = 44100;
+constexpr int kDeviceChannels = 2;
 bool leaveOpen = false;  // see MixerBackend::leaveDeviceOpenAtExit
 
-bool openDevice() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0) return true;
+// The SDL_mixer functions the backend calls, looked up in the library once.
+#define HW_MIX_FUNCTIONS(X)                                                                  \
+  X(OpenAudio)                                                                               \
+  X(CloseAudio) X(QuerySpec) X(AllocateChannels) X(QuickLoad_RAW) X(LoadWAV_RW) X(FreeChunk) \
+      X(PlayChannelTimed) X(HaltChannel) X(Volume) X(Pause) X(Resume)
+struct MixApi {
+#define HW_MIX_POINTER(fn) decltype(&Mix_##fn) fn;
+  HW_MIX_FUNCTIONS(HW_MIX_POINTER)
+#undef HW_MIX_POINTER
+};
+
+// Loads SDL_mixer on first use (from any thread); null with `why` set when it cannot.
+const MixApi* mixApi(std::string& why) {
+  static std::once_flag once;
+  static MixApi api{};
+  static bool loaded = false;
+  static std::string failure;
+  std::call_once(once, [] {
+    void* lib = nullptr;
+    // The runtime name on Linux first, then the plain one other systems install.
+    for (const char* name : {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"})
+      if ((lib = SDL_LoadObject(name))) break;
+    if (!lib) {
+      failure = std::string("cannot load SDL2_mixer: ") + SDL_GetError();
+      return;
+    }
+    bool all = true;
+    auto find = [&](auto& fn, const char* symbol) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(SDL_LoadFunction(lib, symbol));
+      if (!fn) all = false;
+    };
+#define HW_MIX_FIND(fn) find(api.fn, "Mix_" #fn);
+    HW_MIX_FUNCTIONS(HW_MIX_FIND)
+#undef HW_MIX_FIND
+    if (!all) failure = std::string("SDL2_mixer lacks a function: ") + SDL_GetError();
+    loaded = all;
+  });
+  why = failure;
+  return loaded ? &api : nullptr;
+}
+
+// Starts SDL's audio and opens the mixer on the driver SDL picks; false (and `why`, since
+// SDL's error is per thread) when it cannot.
+bool openDevice(std::string& why) {
+  const MixApi* mix = mixApi(why);
+  if (!mix) return false;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    why = SDL_GetError();
+    return false;
+  }
+  if (mix->OpenAudio(kRate, AUDIO_S16SYS, kDeviceChannels, 1024) == 0) return true;
+  why = SDL_GetError();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   return false;
+}
+
+const MixApi& mix() {
+  std::string ignored;
+  return *mixApi(ignored);  // only called once the device is open, so it is loaded
 }
 
 // A RIFF/WAVE file in memory holding the clip's 16-bit PCM, the form Mix_LoadWAV_RW converts
@@ -67,32 +131,79 @@ int mixVolume(float volume) {
 }  // namespace
 
 std::unique_ptr<MixerBackend> MixerBackend::open() {
-  if (!openDevice()) {
-    log::info(std::string("audio: no sound device (") + SDL_GetError() +
-              "), playing to the dummy driver");
+  auto backend = std::unique_ptr<MixerBackend>(new MixerBackend());
+  backend->firstTry_ = openDevice(backend->firstFailure_);
+  if (!backend->settle()) return nullptr;
+  return backend;
+}
+
+std::unique_ptr<MixerBackend> MixerBackend::openInBackground() {
+  auto backend = std::unique_ptr<MixerBackend>(new MixerBackend());
+  // An SDL thread rather than std::thread: SDL frees what it keeps per thread (its error
+  // text) only for threads it made.
+  auto open = [](void* data) {
+    auto* b = static_cast<MixerBackend*>(data);
+    b->firstTry_ = openDevice(b->firstFailure_);
+    b->opened_.store(true, std::memory_order_release);
+    return 0;
+  };
+  backend->opening_ = SDL_CreateThread(open, "hw-audio-open", backend.get());
+  if (!backend->opening_) {  // no thread: open it here
+    backend->firstTry_ = openDevice(backend->firstFailure_);
+    backend->opened_.store(true, std::memory_order_release);
+  }
+  return backend;
+}
+
+bool MixerBackend::ready() {
+  if (state_ == State::Opening) {
+    if (!opened_.load(std::memory_order_acquire)) return false;
+    SDL_WaitThread(std::exchange(opening_, nullptr), nullptr);
+    if (settle()) log::info("audio: " + name());
+  }
+  return state_ == State::Open;
+}
+
+bool MixerBackend::settle() {
+  if (!firstTry_) {
+    log::info("audio: no sound device (" + firstFailure_ + "), playing to the dummy driver");
     // The hint must override SDL_AUDIODRIVER, which may name the driver that just failed.
+    // Set here on the main thread, never while another thread may be reading hints.
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    bool opened = openDevice();
+    std::string why;
+    bool opened = openDevice(why);
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     if (!opened) {
-      log::error(std::string("audio: cannot open even the dummy driver (") + SDL_GetError() +
+      log::error("audio: cannot open even the dummy driver (" + why +
                  "); the game runs without sound");
-      return nullptr;
+      state_ = State::Failed;
+      // Voices asked for meanwhile keep their time on the clock, as on the null backend.
+      for (VoiceId voice : waiting_) voices_.begin(voice);
+      waiting_.clear();
+      return false;
     }
   }
-  return std::unique_ptr<MixerBackend>(new MixerBackend());
+  state_ = State::Open;
+  mix().AllocateChannels(kChannels);
+  channelOwner_.assign(kChannels, 0);
+  startWaiting();
+  return true;
 }
 
-MixerBackend::MixerBackend() {
-  Mix_AllocateChannels(kChannels);
-  channelOwner_.assign(kChannels, 0);
-}
+MixerBackend::MixerBackend() = default;
 
 MixerBackend::~MixerBackend() {
-  Mix_HaltChannel(-1);
-  for (auto& [clip, chunk] : chunks_) Mix_FreeChunk(chunk);
+  // A device still opening is waited for: SDL's audio must not be left half started.
+  if (state_ == State::Opening) {
+    SDL_WaitThread(std::exchange(opening_, nullptr), nullptr);
+    if (firstTry_) state_ = State::Open;
+  }
+  if (state_ != State::Open) return;
+  const MixApi& m = mix();
+  m.HaltChannel(-1);
+  for (auto& [clip, chunk] : chunks_) m.FreeChunk(chunk);
   if (leaveOpen) return;  // every channel is halted: the device plays silence until the end
-  Mix_CloseAudio();
+  m.CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -101,23 +212,35 @@ void MixerBackend::leaveDeviceOpenAtExit() {
 }
 
 std::string MixerBackend::driver() const {
-  const char* d = SDL_GetCurrentAudioDriver();
+  const char* d = state_ == State::Open ? SDL_GetCurrentAudioDriver() : nullptr;
   return d ? d : "none";
 }
 
 MixerBackend::Format MixerBackend::format() const {
+  if (state_ != State::Open) return {};
   Format f;
   Uint16 sdlFormat = 0;
-  if (Mix_QuerySpec(&f.rate, &sdlFormat, &f.channels) == 0) return {};
+  if (mix().QuerySpec(&f.rate, &sdlFormat, &f.channels) == 0) return {};
   f.signed16 = sdlFormat == AUDIO_S16SYS;
   return f;
 }
 
 std::string MixerBackend::name() const {
+  switch (state_) {
+    case State::Opening:
+      return "SDL_mixer (opening the device)";
+    case State::Failed:
+      return "SDL_mixer (no device)";
+    case State::Open:
+      break;
+  }
   return "SDL_mixer on " + driver();
 }
 
 std::optional<PcmFormat> MixerBackend::pcmFormat() const {
+  // While the device opens, the format asked of it: a device that ends up different gets
+  // the clips converted.
+  if (state_ == State::Opening) return PcmFormat{kRate, kDeviceChannels};
   Format f = format();
   if (!f.signed16 || f.rate <= 0 || f.channels <= 0) return PcmFormat{};
   return PcmFormat{f.rate, f.channels};
@@ -130,12 +253,13 @@ Mix_Chunk* MixerBackend::chunk(const SoundClip& clip) {
   if (!clip.samples.empty() && device.signed16 && clip.sampleRate == device.rate &&
       clip.channels == device.channels) {
     // Played in place: no copy. The mixer only reads it, and the clip outlives the chunk.
-    c = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(clip.samples.data())),
-                          static_cast<Uint32>(clip.samples.size() * sizeof(std::int16_t)));
+    c = mix().QuickLoad_RAW(
+        reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(clip.samples.data())),
+        static_cast<Uint32>(clip.samples.size() * sizeof(std::int16_t)));
     if (!c) log::error("audio: cannot load sound '" + clip.name + "': " + Mix_GetError());
   } else if (!clip.samples.empty()) {
     std::vector<std::uint8_t> wav = wavFile(clip);
-    c = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+    c = mix().LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
     if (!c) log::error("audio: cannot load sound '" + clip.name + "': " + Mix_GetError());
   }
   chunks_[&clip] = c;
@@ -151,7 +275,7 @@ int MixerBackend::channelOf(VoiceId voice) const {
 int MixerBackend::startChannel(const SoundClip& clip, float volume, bool loop) {
   Mix_Chunk* c = chunk(clip);
   if (!c) return -1;
-  int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+  int channel = mix().PlayChannelTimed(-1, c, loop ? -1 : 0, -1);
   if (channel < 0 || channel >= kChannels) {
     if (!noChannelLogged_) {
       noChannelLogged_ = true;
@@ -159,15 +283,19 @@ int MixerBackend::startChannel(const SoundClip& clip, float volume, bool loop) {
     }
     return -1;
   }
-  Mix_Volume(channel, mixVolume(volume));
-  if (voices_.paused()) Mix_Pause(channel);
+  mix().Volume(channel, mixVolume(volume));
+  if (voices_.paused()) mix().Pause(channel);
   // The mixer may hand out a channel whose one-shot our clock has not yet ended.
   voices_.stop(channelOwner_[channel]);
   return channel;
 }
 
 VoiceId MixerBackend::play(const SoundClip& clip, float volume, bool loop) {
-  if (clip.pending) {
+  // No device yet: the voice waits for it, as for its PCM (a touch never waits for the
+  // device). Without any device it keeps time on the clock, silent.
+  ready();
+  if (state_ == State::Failed) return voices_.start(clip, volume, loop);
+  if (clip.pending || state_ == State::Opening) {
     VoiceId voice = voices_.start(clip, volume, loop, /*waiting=*/true);
     waiting_.push_back(voice);
     return voice;
@@ -180,6 +308,7 @@ VoiceId MixerBackend::play(const SoundClip& clip, float volume, bool loop) {
 }
 
 void MixerBackend::startWaiting() {
+  if (state_ != State::Open) return;
   std::erase_if(waiting_, [this](VoiceId voice) {
     const SoundClip* clip = voices_.clip(voice);
     if (!clip) return true;  // stopped, or its channel was taken
@@ -198,7 +327,7 @@ void MixerBackend::startWaiting() {
 void MixerBackend::stop(VoiceId voice) {
   int channel = channelOf(voice);
   if (channel >= 0) {
-    Mix_HaltChannel(channel);
+    mix().HaltChannel(channel);
     channelOwner_[channel] = 0;
   }
   std::erase(waiting_, voice);
@@ -208,10 +337,11 @@ void MixerBackend::stop(VoiceId voice) {
 void MixerBackend::setVolume(VoiceId voice, float volume) {
   voices_.setVolume(voice, volume);
   int channel = channelOf(voice);
-  if (channel >= 0) Mix_Volume(channel, mixVolume(volume));
+  if (channel >= 0) mix().Volume(channel, mixVolume(volume));
 }
 
 void MixerBackend::advance(double seconds) {
+  ready();
   voices_.advance(seconds);
   // One-shots that ran their length have finished in the mixer too; free their channels.
   for (VoiceId& owner : channelOwner_)
@@ -221,12 +351,12 @@ void MixerBackend::advance(double seconds) {
 
 void MixerBackend::pauseAll() {
   voices_.setPaused(true);
-  Mix_Pause(-1);
+  if (state_ == State::Open) mix().Pause(-1);
 }
 
 void MixerBackend::resumeAll() {
   voices_.setPaused(false);
-  Mix_Resume(-1);
+  if (state_ == State::Open) mix().Resume(-1);
 }
 
 }  // namespace hw

@@ -1,16 +1,20 @@
 // The backend that plays sound through SDL2_mixer; each voice is a mixer channel.
 // With no sound device it opens SDL's dummy driver, so the game never fails for lack of sound.
 // A clip still being rendered plays as soon as its PCM arrives; until then its voice is
-// playing but holds at 0, so the time a source reports is the time heard.
+// playing but holds at 0, so the time a source reports is the time heard. A voice asked for
+// while the device is still opening waits for it in the same way.
 #pragma once
 
+#include <atomic>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/audio/voice_table.h"
 
 struct Mix_Chunk;
+struct SDL_Thread;
 
 namespace hw {
 
@@ -18,6 +22,12 @@ class MixerBackend : public AudioBackend {
  public:
   // Opens the audio device (or the dummy driver); null, having logged why, if neither opens.
   static std::unique_ptr<MixerBackend> open();
+  // Returns at once and opens the device on a worker thread (probing for a sound card takes
+  // tens of milliseconds, more without one). SDL's subsystems must not be started or
+  // stopped on other threads meanwhile: start video first. The frame that finds it open
+  // logs the driver and starts the voices asked for meanwhile; if no device opens at all,
+  // they and later ones keep time silently, as on the null backend.
+  static std::unique_ptr<MixerBackend> openInBackground();
   ~MixerBackend() override;
   // The process ends once the backends in use now are gone: they leave the device open for
   // the system to close. Closing it waits for SDL's audio thread to finish the buffer it is
@@ -38,6 +48,8 @@ class MixerBackend : public AudioBackend {
   void resumeAll() override;
   bool paused() const override { return voices_.paused(); }
 
+  // Whether the device is open (false while it opens, and when none could be).
+  bool ready();
   // The SDL audio driver in use ("pulseaudio", "dummy", "disk"...).
   std::string driver() const;
   // The format the device was opened with.
@@ -49,7 +61,12 @@ class MixerBackend : public AudioBackend {
   Format format() const;
 
  private:
+  enum class State { Opening, Open, Failed };
+
   MixerBackend();
+  // On the main thread, once the first try has ended: falls back to the dummy driver if it
+  // failed and sets up the channels; false (logged) when no device opened.
+  bool settle();
   Mix_Chunk* chunk(const SoundClip& clip);
   int channelOf(VoiceId voice) const;
   // Starts the clip on a free channel; -1 (logged once) when it cannot play.
@@ -62,6 +79,14 @@ class MixerBackend : public AudioBackend {
   std::vector<VoiceId> waiting_;  // playing voices whose clip has no PCM yet: no channel
   std::map<const SoundClip*, Mix_Chunk*> chunks_;
   bool noChannelLogged_ = false;
+
+  State state_ = State::Opening;
+  // The first try at the device (on the worker thread for openInBackground), read on the
+  // main thread once `opened_` is set.
+  bool firstTry_ = false;
+  std::string firstFailure_;
+  std::atomic<bool> opened_{false};
+  SDL_Thread* opening_ = nullptr;
 };
 
 }  // namespace hw

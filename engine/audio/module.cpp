@@ -17,9 +17,14 @@ void registerAudioComponents(Registry& r) {
 
 void installAudioSystem(World& world, const EngineConfig& config) {
   std::unique_ptr<AudioBackend> backend;
-  if (!config.headless) backend = MixerBackend::open();
-  if (!backend) backend = std::make_unique<NullBackend>();
-  if (!config.headless) log::info("audio: " + backend->name());
+  // A device opened in the background logs its driver in the frame that finds it open.
+  if (!config.headless && config.openAudioInBackground) {
+    backend = MixerBackend::openInBackground();
+  } else {
+    if (!config.headless) backend = MixerBackend::open();
+    if (!backend) backend = std::make_unique<NullBackend>();
+    if (!config.headless) log::info("audio: " + backend->name());
+  }
   world.addSystem(std::make_unique<Audio>(Content(config.contentDir, config.contentOverlays),
                                           std::move(backend)));
 }

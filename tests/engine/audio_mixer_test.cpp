@@ -288,6 +288,58 @@ TEST_F(MixerBackendTest, MissingDeviceFallsBackToTheDummyDriver) {
   EXPECT_FALSE(backend->isPlaying(voice));
 }
 
+// Opened on a worker thread: a voice asked for at once plays for the game at once and is
+// heard once the device is open, with what was set meanwhile; a missing device still falls
+// back to the dummy driver; a backend dropped while opening leaves SDL audio stopped.
+TEST_F(MixerBackendTest, ADeviceOpeningInTheBackgroundPlaysWhatWasAskedMeanwhile) {
+  struct Case {
+    const char* driver;
+    bool dropAtOnce;
+  };
+  for (Case c : {Case{"dummy", false}, Case{"no-such-driver", false}, Case{"dummy", true},
+                 Case{"no-such-driver", true}}) {
+    SCOPED_TRACE(std::string(c.driver) + (c.dropAtOnce ? ", dropped at once" : ""));
+    env_.set("SDL_AUDIODRIVER", c.driver);
+    log::setEcho(false);
+    std::vector<std::string> lines;
+    int sink = log::addSink([&](log::Level, std::string_view line) { lines.emplace_back(line); });
+    auto backend = MixerBackend::openInBackground();
+    ASSERT_TRUE(backend);
+    if (c.dropAtOnce) {
+      backend.reset();  // waits for the device, then closes it
+      log::removeSink(sink);
+      log::setEcho(true);
+      EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+      continue;
+    }
+    auto sound = clip("Car");
+    VoiceId voice = backend->play(*sound, 0.7f, true);
+    ASSERT_NE(voice, 0u);
+    EXPECT_TRUE(backend->isPlaying(voice));
+    backend->setVolume(voice, 0.3f);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!backend->ready() && std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    log::removeSink(sink);
+    log::setEcho(true);
+    ASSERT_TRUE(backend->ready());
+    EXPECT_EQ(backend->driver(), "dummy");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "audio: SDL_mixer on dummy");
+    EXPECT_EQ(lines.size(), std::strcmp(c.driver, "dummy") == 0 ? 1u : 2u)
+        << "a fallback is logged before the driver";
+    backend->advance(0);  // the frame that finds the device open starts the voice
+    const int channel = playingChannel();
+    ASSERT_GE(channel, 0);
+    EXPECT_EQ(Mix_Volume(channel, -1), std::lround(0.3 * MIX_MAX_VOLUME));
+    EXPECT_EQ(backend->position(voice), 0);
+    backend->advance(0.25);
+    EXPECT_NEAR(backend->position(voice), 0.25, 1e-9);
+    backend.reset();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  }
+}
+
 TEST_F(MixerBackendTest, VoicesKeepTheirStateAndOverflowIsReportedOnce) {
   env_.set("SDL_AUDIODRIVER", "dummy");
   auto backend = MixerBackend::open();
