@@ -303,6 +303,7 @@ TEST_F(MixerBackendTest, ADeviceOpeningInTheBackgroundPlaysWhatWasAskedMeanwhile
     log::setEcho(false);
     std::vector<std::string> lines;
     int sink = log::addSink([&](log::Level, std::string_view line) { lines.emplace_back(line); });
+    auto sound = clip("Car");  // loaded first, so that the voice is asked for at once
     auto backend = MixerBackend::openInBackground();
     ASSERT_TRUE(backend);
     if (c.dropAtOnce) {
@@ -312,7 +313,6 @@ TEST_F(MixerBackendTest, ADeviceOpeningInTheBackgroundPlaysWhatWasAskedMeanwhile
       EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
       continue;
     }
-    auto sound = clip("Car");
     VoiceId voice = backend->play(*sound, 0.7f, true);
     ASSERT_NE(voice, 0u);
     EXPECT_TRUE(backend->isPlaying(voice));
