@@ -9,7 +9,10 @@
 //   onDestroy  once, when it or its object is destroyed
 #pragma once
 
+#include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "engine/core/handle.h"
 
@@ -59,6 +62,8 @@ class Component {
  private:
   friend class Object;
   friend class World;
+  template <class T, class... Args>
+  friend std::unique_ptr<T> makeComponent(Args&&... args);
   Object* object_ = nullptr;
   const ComponentType* type_ = nullptr;
   HandleId handle_;
@@ -68,6 +73,24 @@ class Component {
   bool enabledCalled_ = false;  // onEnable ran and onDisable has not yet
   bool destroyed_ = false;
   bool destroying_ = false;  // its onDisable/onDestroy are running or have run
+  // The world calls update() only when this is set: false for a type that does not override
+  // it (renderers, colliders), so the frame walks only components with work to do. One made
+  // without makeComponent is assumed to update.
+  bool hasUpdate_ = true;
 };
+
+// True when T or a base between it and Component declares update().
+template <class T>
+inline constexpr bool overridesUpdate =
+    !std::is_same_v<decltype(&T::update), void (Component::*)()>;
+
+// Makes a component of type T, noting whether its type has an update.
+template <class T, class... Args>
+std::unique_ptr<T> makeComponent(Args&&... args) {
+  static_assert(std::is_base_of_v<Component, T>);
+  auto c = std::make_unique<T>(std::forward<Args>(args)...);
+  c->hasUpdate_ = overridesUpdate<T>;
+  return c;
+}
 
 }  // namespace hw

@@ -95,7 +95,7 @@ class Object {
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
   template <class T, class... Args>
   T* addComponent(Args&&... args) {
-    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    auto c = makeComponent<T>(std::forward<Args>(args)...);
     T* raw = c.get();
     attach(std::move(c));
     return raw;

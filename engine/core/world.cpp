@@ -40,7 +40,7 @@ Object* World::createObject(std::string name, Object* parent) {
 
 void World::componentAttached(Component& c) {
   c.type_ = findComponentType(typeid(c));
-  updateList_.push_back(&c);
+  if (c.hasUpdate_) updateList_.push_back(&c);
   if (!batchOpen_ && c.object_->activeInHierarchy_) runAwakeAndEnable(c);
 }
 

@@ -5,7 +5,7 @@
 //   2. advance the clocks
 //   3. systems' preUpdate: ads events, input, audio voices
 //   4. start components that have not started yet
-//   5. update every active and enabled component
+//   5. update every active and enabled component that has an update, in the order added
 //   6. systems' postUpdate (tweens, fx), then delayed calls, then routines
 //   7. systems' contacts: new trigger contacts are found and delivered
 //   8. systems' render
@@ -194,6 +194,8 @@ class World {
   bool sweepRoots_ = false;      // destroyed roots stay in roots_ until sweepDeadRoots
   bool rootsToSweep_ = false;
   std::vector<Object*> persistent_;
+  // The components whose type has an update, in the order they were added (the update
+  // order); destroyed ones leave at the end of the frame.
   std::vector<Component*> updateList_;
   std::vector<Handle<Component>> pendingStart_;
   std::vector<Handle<Object>> doomedObjects_;

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/component.h"
 #include "engine/scene/field_codec.h"
 #include "engine/scene/type_info.h"
 
@@ -102,7 +103,7 @@ class Registry {
     auto info = std::make_unique<TypeInfo>();
     info->name = name;
     info->type = typeid(T);
-    info->create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+    info->create = [] { return std::unique_ptr<Component>(makeComponent<T>()); };
     TypeInfo& ref = *info;
     if (!claim(name, typeid(T))) {
       refused_.push_back(std::move(info));  // the builder's calls still need somewhere to go

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 
 #include "support/recorder.h"
 
@@ -92,6 +94,97 @@ TEST_F(Lifecycle, ComponentsAddedDuringUpdateStartNextFrame) {
   EXPECT_EQ(journal(), (Journal{"New.awake", "New.enable"}));
   world.frame(1 / 60.f);
   EXPECT_EQ(journal(), (Journal{"New.awake", "New.enable", "New.start", "New.update"}));
+}
+
+// The update walk visits only types with an update, in the order components were added,
+// and checks each one as it reaches it. Each case: on the second frame, the Actor (added
+// between Before and After) does something to one of them during its own update.
+struct UpdateWalkCase {
+  const char* name;
+  bool targetAfter;    // else Before
+  bool disabledFirst;  // the target's Recorder is disabled after the first frame
+  std::function<void(World&, Object& target)> act;
+  Journal frame2, frame3;  // the starts and updates of those frames, in order
+};
+
+// No update of its own: the walk never visits it, but its start still runs.
+class Quiet : public Component {
+ public:
+  void start() override { journal().push_back(object().name() + ".quiet start"); }
+};
+// Its update comes from Recorder, a base that is not Component.
+class RecorderChild : public Recorder {
+ public:
+  void onDestroy() override {}
+};
+class Actor : public Component {
+ public:
+  std::function<void()> onSecondFrame;
+  int frames = 0;
+  void update() override {
+    journal().push_back("Actor.update");
+    if (++frames == 2 && onSecondFrame) onSecondFrame();
+  }
+};
+
+Journal startsAndUpdates() {
+  Journal out;
+  for (const std::string& e : journal())
+    if (e.ends_with(".update") || e.ends_with("start")) out.push_back(e);
+  journal().clear();
+  return out;
+}
+
+TEST_F(Lifecycle, UpdateWalkOrderAndChangesDuringTheWalk) {
+  auto nothing = [](World&, Object&) {};
+  auto enable = [](World&, Object& t) { t.getComponent<Recorder>()->setEnabled(true); };
+  auto disable = [](World&, Object& t) { t.getComponent<Recorder>()->setEnabled(false); };
+  auto deactivate = [](World&, Object& t) { t.setActive(false); };
+  auto destroyLater = [](World& w, Object& t) { w.destroy(&t); };
+  auto destroyNow = [](World& w, Object& t) { w.destroyNow(&t); };
+  auto addOne = [](World&, Object& t) { t.addComponent<RecorderChild>()->label = "New"; };
+  const Journal all{"Before.update", "Actor.update", "After.update"};
+  const Journal noAfter{"Before.update", "Actor.update"};
+  const Journal noBefore{"Actor.update", "After.update"};
+  const UpdateWalkCase cases[] = {
+      {"nothing", false, false, nothing, all, all},
+      {"disable Before", false, false, disable, all, noBefore},
+      {"disable After", true, false, disable, noAfter, noAfter},
+      {"enable Before again", false, true, enable, noBefore, all},
+      {"enable After again", true, true, enable, all, all},
+      {"deactivate After", true, false, deactivate, noAfter, noAfter},
+      {"destroy After at the end of the frame", true, false, destroyLater, all, noAfter},
+      {"destroy After now", true, false, destroyNow, noAfter, noAfter},
+      {"add to Before",
+       false,
+       false,
+       addOne,
+       all,
+       {"New.start", "Before.update", "Actor.update", "After.update", "New.update"}},
+  };
+  for (const UpdateWalkCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    Object* before = w.createObject("Before");
+    before->addComponent<Quiet>();
+    before->addComponent<RecorderChild>();
+    auto* actor = w.createObject("Actor")->addComponent<Actor>();
+    Object* after = w.createObject("After");
+    // Made as a scene loader makes it: through the registry.
+    after->attach(Registry::global().byName("Recorder")->create());
+    after->addComponent<Quiet>();
+    Object* target = c.targetAfter ? after : before;
+    actor->onSecondFrame = [&] { c.act(w, *target); };
+    w.frame(1 / 60.f);
+    EXPECT_EQ(startsAndUpdates(),
+              (Journal{"Before.quiet start", "Before.start", "After.start", "After.quiet start",
+                       "Before.update", "Actor.update", "After.update"}));
+    if (c.disabledFirst) target->getComponent<Recorder>()->setEnabled(false);
+    w.frame(1 / 60.f);
+    EXPECT_EQ(startsAndUpdates(), c.frame2);
+    w.frame(1 / 60.f);
+    EXPECT_EQ(startsAndUpdates(), c.frame3);
+  }
 }
 
 TEST_F(Lifecycle, DestroyIsAtTheEndOfTheFrameAndRunsDisableThenDestroy) {
