@@ -5,5 +5,5 @@
 int main(int argc, char** argv) {
   hw::RunOptions options;
   if (auto code = hw::parseOptions(argc, argv, options)) return *code;
-  return hw::runGame(options);
+  return hw::runGame(options, /*endsProcess=*/true);
 }

@@ -1,6 +1,8 @@
 // Boots the world and runs the headless loop (the window loop lives in window_loop.cpp).
 #include "app/runtime.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 #include "app/monkey.h"
@@ -71,7 +73,27 @@ EngineConfig engineConfig(const RunOptions& options) {
   return config;
 }
 
-int runGame(const RunOptions& options) {
+namespace {
+
+// Release builds end a windowed run with _Exit once the world is torn down (its destruction
+// hooks have written the store and the log): SDL's video teardown, the library finalisers
+// and a sound device still opening are left to the system. Sanitizer builds tear everything
+// down, so that LeakSanitizer sees whatever is left.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kQuickExit = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kQuickExit = false;
+#else
+constexpr bool kQuickExit = true;
+#endif
+#else
+constexpr bool kQuickExit = true;
+#endif
+
+}  // namespace
+
+int runGame(const RunOptions& options, bool endsProcess) {
   if (options.checkScenes) return checkScenes(options);
   if (options.monkey) return runMonkey(options);
   EngineConfig config = engineConfig(options);
@@ -91,7 +113,8 @@ int runGame(const RunOptions& options) {
     if (!video.emplace().ok()) return 1;
     config.openAudioInBackground = true;
   }
-  Runtime runtime(config);
+  std::optional<Runtime> owned;
+  Runtime& runtime = owned.emplace(config);
   if (!runtime.boot(options.scene)) return 1;
   std::unique_ptr<ScriptPlayer> script;
   if (parsed)
@@ -108,7 +131,14 @@ int runGame(const RunOptions& options) {
   if (!options.headless) {
     const int code = scriptVerdict(runWindowed(runtime, options));
     // Nothing plays after the last frame: the process quits without waiting for the device.
-    MixerBackend::leaveDeviceOpenAtExit();
+    const bool quick = endsProcess && kQuickExit;
+    MixerBackend::leaveDeviceOpenAtExit(/*abandonOpening=*/quick);
+    if (quick) {
+      script.reset();
+      owned.reset();
+      std::fflush(nullptr);
+      std::_Exit(code);
+    }
     return code;
   }
   if (!options.screenshot.empty() && !startHeadlessPictures(world)) return 1;

@@ -54,7 +54,9 @@ class Runtime {
 // The engine's configuration for these options.
 EngineConfig engineConfig(const RunOptions& options);
 
-// Runs the executable's whole job for these options and returns its exit code.
-int runGame(const RunOptions& options);
+// Runs the executable's whole job for these options and returns its exit code. When it
+// `endsProcess` (main), a release build ends a windowed run itself once the world is torn
+// down, leaving the rest to the system.
+int runGame(const RunOptions& options, bool endsProcess = false);
 
 }  // namespace hw

@@ -29,13 +29,15 @@ namespace {
 constexpr int kChannels = 32;
 constexpr int kRate = 44100;
 constexpr int kDeviceChannels = 2;
-bool leaveOpen = false;  // see MixerBackend::leaveDeviceOpenAtExit
+bool leaveOpen = false;    // see MixerBackend::leaveDeviceOpenAtExit
+bool abandonOpen = false;  // the same, with a device still opening not waited for
 
 // The SDL_mixer functions the backend calls, looked up in the library once.
-#define HW_MIX_FUNCTIONS(X)                                                                  \
-  X(OpenAudio)                                                                               \
-  X(CloseAudio) X(QuerySpec) X(AllocateChannels) X(QuickLoad_RAW) X(LoadWAV_RW) X(FreeChunk) \
-      X(PlayChannelTimed) X(HaltChannel) X(Volume) X(Pause) X(Resume)
+#define HW_MIX_FUNCTIONS(X)                                                                        \
+  X(OpenAudio)                                                                                     \
+  X(CloseAudio)                                                                                    \
+  X(QuerySpec) X(AllocateChannels) X(QuickLoad_RAW) X(LoadWAV_RW) X(FreeChunk) X(PlayChannelTimed) \
+      X(HaltChannel) X(Volume) X(Pause) X(Resume)
 struct MixApi {
 #define HW_MIX_POINTER(fn) decltype(&Mix_##fn) fn;
   HW_MIX_FUNCTIONS(HW_MIX_POINTER)
@@ -132,7 +134,7 @@ int mixVolume(float volume) {
 
 std::unique_ptr<MixerBackend> MixerBackend::open() {
   auto backend = std::unique_ptr<MixerBackend>(new MixerBackend());
-  backend->firstTry_ = openDevice(backend->firstFailure_);
+  backend->try_->opened = openDevice(backend->try_->failure);
   if (!backend->settle()) return nullptr;
   return backend;
 }
@@ -140,24 +142,24 @@ std::unique_ptr<MixerBackend> MixerBackend::open() {
 std::unique_ptr<MixerBackend> MixerBackend::openInBackground() {
   auto backend = std::unique_ptr<MixerBackend>(new MixerBackend());
   // An SDL thread rather than std::thread: SDL frees what it keeps per thread (its error
-  // text) only for threads it made.
+  // text) only for threads it made. The thread shares the try's result, so that a process
+  // ending at once need not wait for it.
   auto open = [](void* data) {
-    auto* b = static_cast<MixerBackend*>(data);
-    b->firstTry_ = openDevice(b->firstFailure_);
-    b->opened_.store(true, std::memory_order_release);
+    std::unique_ptr<std::shared_ptr<FirstTry>> held(static_cast<std::shared_ptr<FirstTry>*>(data));
+    FirstTry& t = **held;
+    t.opened = openDevice(t.failure);
+    t.done.store(true, std::memory_order_release);
     return 0;
   };
-  backend->opening_ = SDL_CreateThread(open, "hw-audio-open", backend.get());
-  if (!backend->opening_) {  // no thread: open it here
-    backend->firstTry_ = openDevice(backend->firstFailure_);
-    backend->opened_.store(true, std::memory_order_release);
-  }
+  auto* held = new std::shared_ptr<FirstTry>(backend->try_);
+  backend->opening_ = SDL_CreateThread(open, "hw-audio-open", held);
+  if (!backend->opening_) open(held);  // no thread: open it here
   return backend;
 }
 
 bool MixerBackend::ready() {
   if (state_ == State::Opening) {
-    if (!opened_.load(std::memory_order_acquire)) return false;
+    if (!try_->done.load(std::memory_order_acquire)) return false;
     SDL_WaitThread(std::exchange(opening_, nullptr), nullptr);
     if (settle()) log::info("audio: " + name());
   }
@@ -165,8 +167,8 @@ bool MixerBackend::ready() {
 }
 
 bool MixerBackend::settle() {
-  if (!firstTry_) {
-    log::info("audio: no sound device (" + firstFailure_ + "), playing to the dummy driver");
+  if (!try_->opened) {
+    log::info("audio: no sound device (" + try_->failure + "), playing to the dummy driver");
     // The hint must override SDL_AUDIODRIVER, which may name the driver that just failed.
     // Set here on the main thread, never while another thread may be reading hints.
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
@@ -190,13 +192,18 @@ bool MixerBackend::settle() {
   return true;
 }
 
-MixerBackend::MixerBackend() = default;
+MixerBackend::MixerBackend() : try_(std::make_shared<FirstTry>()) {}
 
 MixerBackend::~MixerBackend() {
-  // A device still opening is waited for: SDL's audio must not be left half started.
   if (state_ == State::Opening) {
+    // The process ends right after this: the device is left to finish opening, or not.
+    if (abandonOpen && !try_->done.load(std::memory_order_acquire)) {
+      SDL_DetachThread(std::exchange(opening_, nullptr));
+      return;
+    }
+    // Otherwise it is waited for: SDL's audio must not be left half started.
     SDL_WaitThread(std::exchange(opening_, nullptr), nullptr);
-    if (firstTry_) state_ = State::Open;
+    if (try_->opened) state_ = State::Open;
   }
   if (state_ != State::Open) return;
   const MixApi& m = mix();
@@ -207,8 +214,9 @@ MixerBackend::~MixerBackend() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void MixerBackend::leaveDeviceOpenAtExit() {
+void MixerBackend::leaveDeviceOpenAtExit(bool abandonOpening) {
   leaveOpen = true;
+  abandonOpen = abandonOpening;
 }
 
 std::string MixerBackend::driver() const {

@@ -31,8 +31,10 @@ class MixerBackend : public AudioBackend {
   ~MixerBackend() override;
   // The process ends once the backends in use now are gone: they leave the device open for
   // the system to close. Closing it waits for SDL's audio thread to finish the buffer it is
-  // playing, ~46 ms after the last frame on the dummy driver.
-  static void leaveDeviceOpenAtExit();
+  // playing, ~46 ms after the last frame on the dummy driver. With `abandonOpening`, the
+  // process ends without tearing SDL down (_exit): a device still opening is not waited for
+  // either (up to ~100 ms without a sound card, for SDL's ALSA hotplug thread to stop).
+  static void leaveDeviceOpenAtExit(bool abandonOpening = false);
 
   std::string name() const override;
   // The device's own rate and channels, so a clip becomes a chunk without a copy.
@@ -80,12 +82,16 @@ class MixerBackend : public AudioBackend {
   std::map<const SoundClip*, Mix_Chunk*> chunks_;
   bool noChannelLogged_ = false;
 
-  State state_ = State::Opening;
   // The first try at the device (on the worker thread for openInBackground), read on the
-  // main thread once `opened_` is set.
-  bool firstTry_ = false;
-  std::string firstFailure_;
-  std::atomic<bool> opened_{false};
+  // main thread once `done` is set.
+  struct FirstTry {
+    bool opened = false;
+    std::string failure;
+    std::atomic<bool> done{false};
+  };
+
+  State state_ = State::Opening;
+  std::shared_ptr<FirstTry> try_;
   SDL_Thread* opening_ = nullptr;
 };
 
