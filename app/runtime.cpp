@@ -75,7 +75,7 @@ EngineConfig engineConfig(const RunOptions& options) {
 
 namespace {
 
-// Release builds end a windowed run with _Exit once the world is torn down (its destruction
+// Release builds end a run with _Exit once the world is torn down (its destruction
 // hooks have written the store and the log): SDL's video teardown, the library finalisers
 // and a sound device still opening are left to the system. Sanitizer builds tear everything
 // down, so that LeakSanitizer sees whatever is left.
@@ -128,11 +128,10 @@ int runGame(const RunOptions& options, bool endsProcess) {
     }
     return code;
   };
-  if (!options.headless) {
-    const int code = scriptVerdict(runWindowed(runtime, options));
-    // Nothing plays after the last frame: the process quits without waiting for the device.
-    const bool quick = endsProcess && kQuickExit;
-    MixerBackend::leaveDeviceOpenAtExit(/*abandonOpening=*/quick);
+  const bool quick = endsProcess && kQuickExit;
+  // The end of a run that went through: the world is torn down here (its hooks write the
+  // store and the log), then, when quick, the process ends without the rest of the teardown.
+  auto finish = [&](int code) {
     if (quick) {
       script.reset();
       owned.reset();
@@ -140,6 +139,12 @@ int runGame(const RunOptions& options, bool endsProcess) {
       std::_Exit(code);
     }
     return code;
+  };
+  if (!options.headless) {
+    const int code = scriptVerdict(runWindowed(runtime, options));
+    // Nothing plays after the last frame: the process quits without waiting for the device.
+    MixerBackend::leaveDeviceOpenAtExit(/*abandonOpening=*/quick);
+    return finish(code);
   }
   if (!options.screenshot.empty() && !startHeadlessPictures(world)) return 1;
   // The first scene must load; a later failed load only keeps the scene, as in play.
@@ -156,7 +161,7 @@ int runGame(const RunOptions& options, bool endsProcess) {
   int code = scriptVerdict(world.quitRequested().value_or(0));
   if (!options.screenshot.empty() && !writeLastFrame(world, options.screenshot) && code == 0)
     code = 1;
-  return code;
+  return finish(code);
 }
 
 }  // namespace hw

@@ -55,7 +55,7 @@ class Runtime {
 EngineConfig engineConfig(const RunOptions& options);
 
 // Runs the executable's whole job for these options and returns its exit code. When it
-// `endsProcess` (main), a release build ends a windowed run itself once the world is torn
+// `endsProcess` (main), a release build ends the process itself once the world is torn
 // down, leaving the rest to the system.
 int runGame(const RunOptions& options, bool endsProcess = false);
 
