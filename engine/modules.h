@@ -1,34 +1,26 @@
-// Entry points of the engine's subsystems: component registration and per-world systems.
-// Each is defined in its own folder's module.cpp.
+// The whole engine's set-up: every layer's component registration and per-world systems.
+// Each layer's own entry points are in its folder's module.h.
 #pragma once
+
+#include "engine/audio/module.h"
+#include "engine/device/module.h"
+#include "engine/fx/module.h"
+#include "engine/input/module.h"
+#include "engine/physics/module.h"
+#include "engine/render/module.h"
+#include "engine/services/module.h"
+#include "engine/tween/module.h"
+#include "engine/ui/module.h"
 
 namespace hw {
 
-class Registry;
 class World;
 struct EngineConfig;
-
-void registerTweenComponents(Registry& r);
-void registerPhysicsComponents(Registry& r);
-void registerInputComponents(Registry& r);
-void registerUiComponents(Registry& r);
-void registerRenderComponents(Registry& r);
-void registerAudioComponents(Registry& r);
-void registerFxComponents(Registry& r);
 
 // Registers every engine component type once (later calls do nothing).
 void registerEngineComponents();
 
-void installTweenSystem(World& world, const EngineConfig& config);
-void installPhysicsSystem(World& world, const EngineConfig& config);
-void installInputSystem(World& world, const EngineConfig& config);
-void installAudioSystem(World& world, const EngineConfig& config);
-void installFxSystem(World& world, const EngineConfig& config);
-void installDeviceServices(World& world, const EngineConfig& config);
-void installAdsServices(World& world, const EngineConfig& config);
-void installRenderSystem(World& world, const EngineConfig& config);
-
-// Installs every system above into the world, in frame order.
+// Installs every layer's systems into the world, in frame order.
 void installEngineSystems(World& world, const EngineConfig& config);
 
 }  // namespace hw

@@ -1,5 +1,6 @@
-# Checks that every engine layer includes only the headers of the layers it is built over, that
-# only the layers linking SDL include SDL, and that the engine never includes the game.
+# Checks that every engine layer includes only the headers of the layers it is built over (and
+# of the engine's set-up beside them only engine_config.h), that only the layers linking SDL
+# include SDL, and that the engine never includes the game.
 #   cmake -DTABLE=build/engine_layers.cmake -DENGINE=engine -P tools/check_layering.cmake
 # TABLE is written by engine/CMakeLists.txt (each layer and the layers under it).
 cmake_minimum_required(VERSION 3.25)
@@ -36,8 +37,12 @@ foreach(layer ${HW_ENGINE_LAYERS})
         if(NOT CMAKE_MATCH_1 IN_LIST allowed)
           list(APPEND faults "${name}: ${layer} includes engine/${CMAKE_MATCH_1}/ but is built over ${over}")
         endif()
-      elseif(line MATCHES "\"engine/[a-z_]+\\.h\"" AND layer STREQUAL "core")
-        list(APPEND faults "${name}: the core includes the engine's set-up (${line})")
+      elseif(line MATCHES "\"engine/([a-z_]+\\.h)\"")
+        # The headers beside the layers set up the whole engine; a layer may read only the
+        # configuration (plain data), and the core not even that.
+        if(layer STREQUAL "core" OR NOT CMAKE_MATCH_1 STREQUAL "engine_config.h")
+          list(APPEND faults "${name}: ${layer} includes engine/${CMAKE_MATCH_1}, the whole engine's set-up")
+        endif()
       elseif(line MATCHES "\"game/")
         list(APPEND faults "${name}: the engine includes the game (${line})")
       elseif(line MATCHES "<SDL" AND NOT layer IN_LIST HW_SDL_LAYERS)

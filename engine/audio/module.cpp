@@ -1,4 +1,6 @@
 // Registers the audio components and installs the audio system (null backend when headless).
+#include "engine/audio/module.h"
+
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/mixer_backend.h"
@@ -6,7 +8,6 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/engine_config.h"
-#include "engine/modules.h"
 #include "engine/scene/registry.h"
 
 namespace hw {

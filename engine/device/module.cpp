@@ -1,11 +1,12 @@
 // Installs the device services: the persistent store, reachability and the device itself.
+#include "engine/device/module.h"
+
 #include "engine/core/world.h"
 #include "engine/device/device.h"
 #include "engine/device/file_store.h"
 #include "engine/device/reachability.h"
 #include "engine/device/store.h"
 #include "engine/engine_config.h"
-#include "engine/modules.h"
 
 namespace hw {
 

@@ -1,10 +1,11 @@
 // Registers the fx components and installs the fx system.
+#include "engine/fx/module.h"
+
 #include "engine/core/world.h"
 #include "engine/engine_config.h"
 #include "engine/fx/animator.h"
 #include "engine/fx/fx_system.h"
 #include "engine/fx/particle_system.h"
-#include "engine/modules.h"
 #include "engine/scene/registry.h"
 
 namespace hw {

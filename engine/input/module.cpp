@@ -1,9 +1,10 @@
 // Registers the input components and installs the input system.
+#include "engine/input/module.h"
+
 #include "engine/core/world.h"
 #include "engine/engine_config.h"
 #include "engine/input/camera.h"
 #include "engine/input/input_system.h"
-#include "engine/modules.h"
 #include "engine/scene/registry.h"
 
 namespace hw {

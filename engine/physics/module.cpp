@@ -1,7 +1,8 @@
 // Registers the physics components and installs the physics system.
+#include "engine/physics/module.h"
+
 #include "engine/core/world.h"
 #include "engine/engine_config.h"
-#include "engine/modules.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_system.h"
 #include "engine/scene/registry.h"

@@ -1,8 +1,9 @@
 // Installs the render system (drawing nothing until a backend that draws is given) and the
 // screenshot service.
+#include "engine/render/module.h"
+
 #include "engine/core/world.h"
 #include "engine/engine_config.h"
-#include "engine/modules.h"
 #include "engine/render/render_system.h"
 #include "engine/scene/registry.h"
 

@@ -1,4 +1,6 @@
 // Installs the simulated ads network and the rate prompt, each with its settings file.
+#include "engine/services/module.h"
+
 #include <cstdlib>
 
 #include "engine/core/log.h"
@@ -7,7 +9,6 @@
 #include "engine/device/file_read.h"
 #include "engine/device/file_store.h"
 #include "engine/engine_config.h"
-#include "engine/modules.h"
 #include "engine/services/ads_settings.h"
 #include "engine/services/rate_prompt.h"
 #include "engine/services/simulated_ads.h"

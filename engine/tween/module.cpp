@@ -1,7 +1,8 @@
 // Registers the tween components and installs the tween system.
+#include "engine/tween/module.h"
+
 #include "engine/core/world.h"
 #include "engine/engine_config.h"
-#include "engine/modules.h"
 #include "engine/scene/registry.h"
 #include "engine/tween/tween_runner.h"
 #include "engine/tween/tween_system.h"

@@ -1,6 +1,7 @@
 // Registers the ui components: canvases, images, raw images, texts, masks, buttons, sprites.
+#include "engine/ui/module.h"
+
 #include "engine/engine_config.h"
-#include "engine/modules.h"
 #include "engine/scene/registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
