@@ -248,7 +248,17 @@ void BM_RealScene(benchmark::State& state, bool x11, const BusyScene& busy) {
       for (int i = 0; i < 120; ++i) drawn.frame();
       if (world.sceneIndex() != busy.scene) state.SkipWithError("the scene did not load");
       state.SetLabel(world.sceneName());
-      for (auto _ : state) drawn.frame();
+      // What the static layer did: draws a frame kept in it, drawn into it, drawn over it.
+      auto* backend = dynamic_cast<hw::SdlBackend*>(&drawn.render->backend());
+      double kept = 0, rebuilt = 0, over = 0;
+      for (auto _ : state) {
+        drawn.frame();
+        hw::LayerCache::Stats s = backend->layerStats();
+        kept += s.kept, rebuilt += s.rebuilt, over += s.drawn;
+      }
+      state.counters["kept"] = benchmark::Counter(kept, benchmark::Counter::kAvgIterations);
+      state.counters["rebuilt"] = benchmark::Counter(rebuilt, benchmark::Counter::kAvgIterations);
+      state.counters["over"] = benchmark::Counter(over, benchmark::Counter::kAvgIterations);
       if (player->failed()) state.SkipWithError("the busy moment's script failed");
     }
   }

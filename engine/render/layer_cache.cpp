@@ -1,5 +1,5 @@
-// The static layer's bookkeeping: how far a frame repeats the last, whether that is worth a
-// texture, and drawing it into one.
+// The static layer's bookkeeping: which draws have settled, which of them may sit under the
+// rest, whether that is worth a texture, and drawing it into one.
 #include "engine/render/layer_cache.h"
 
 #include <SDL.h>
@@ -25,10 +25,13 @@ bool sameMesh(const Mesh& a, const Mesh& b) {
 }
 
 // How many of the first draws of `a` and `b` are the same.
-std::size_t commonStart(std::span<const LayerDraw> a, std::span<const LayerDraw> b) {
-  std::size_t n = 0, most = std::min(a.size(), b.size());
-  while (n < most && a[n].sameAs(b[n])) ++n;
-  return n;
+bool overlap(const PixelRect& a, const PixelRect& b) {
+  return !a.empty() && !b.empty() && a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h &&
+         b.y < a.y + a.h;
+}
+
+bool overlapsAny(const PixelRect& r, const std::vector<PixelRect>& rects) {
+  return std::any_of(rects.begin(), rects.end(), [&](const PixelRect& o) { return overlap(r, o); });
 }
 
 void clearTo(SDL_Renderer* r, Color c) {
@@ -44,6 +47,30 @@ void clearTo(SDL_Renderer* r, Color c) {
 bool LayerDraw::sameAs(const LayerDraw& o) const {
   return serial == o.serial && tw == o.tw && th == o.th && snap == o.snap && tint == o.tint &&
          clip == o.clip && sameMesh(mesh, o.mesh);
+}
+
+PixelRect LayerDraw::reach(PixelSize screen) const {
+  if (mesh.vertices.empty()) return {};
+  // SDL rounds copies to whole pixels and turns them about a rounded centre: a few pixels
+  // of margin cover every way it can land.
+  constexpr float kMargin = 3;
+  float x0 = mesh.vertices[0].pos.x, x1 = x0, y0 = mesh.vertices[0].pos.y, y1 = y0;
+  for (const Vertex& v : mesh.vertices) {
+    x0 = std::min(x0, v.pos.x);
+    x1 = std::max(x1, v.pos.x);
+    y0 = std::min(y0, v.pos.y);
+    y1 = std::max(y1, v.pos.y);
+  }
+  auto px = [](float v) { return static_cast<int>(std::clamp(v, -1e6f, 1e6f)); };
+  int left = px(std::floor(x0 - kMargin)), top = px(std::floor(y0 - kMargin));
+  int right = px(std::ceil(x1 + kMargin)), bottom = px(std::ceil(y1 + kMargin));
+  PixelRect bound = clip.value_or(PixelRect{0, 0, screen.w, screen.h});
+  left = std::max({left, bound.x, 0});
+  top = std::max({top, bound.y, 0});
+  right = std::min({right, bound.x + bound.w, screen.w});
+  bottom = std::min({bottom, bound.y + bound.h, screen.h});
+  if (right <= left || bottom <= top) return {};
+  return {left, top, right - left, bottom - top};
 }
 
 LayerCache::LayerCache(SDL_Renderer* renderer, std::uint32_t format)
@@ -63,32 +90,24 @@ std::size_t LayerCache::bytes() const {
   return texture_ ? static_cast<std::size_t>(size_.w) * size_.h * SDL_BYTESPERPIXEL(format_) : 0;
 }
 
-float LayerCache::cost(std::span<const LayerDraw> draws, PixelSize screen) {
-  // In software a blended pixel costs several copied ones; a plain opaque fill is cheaper
-  // than a copy.
-  constexpr float kBlend = 4, kCopy = 1, kFill = 0.5f;
+float LayerCache::cost(std::span<const LayerDraw> draws, std::span<const PixelRect> reach,
+                       const std::vector<bool>& chosen, PixelSize screen) const {
+  // Measured with SDL 2.26's software renderer, per pixel against copying the layer (a copy
+  // between textures of one format): a plain opaque fill about the same, an opaque copy
+  // from a texture of another format about 4 times, a blended one (a translucent tint, a
+  // texture with translucent texels, a turned or part-filled mesh) about 40 times.
+  constexpr float kSame = 1, kConvert = 4, kBlend = 40;
   float total = 0;
-  for (const LayerDraw& d : draws) {
-    if (d.mesh.vertices.empty()) continue;
-    float x0 = d.mesh.vertices[0].pos.x, x1 = x0, y0 = d.mesh.vertices[0].pos.y, y1 = y0;
-    for (const Vertex& v : d.mesh.vertices) {
-      x0 = std::min(x0, v.pos.x);
-      x1 = std::max(x1, v.pos.x);
-      y0 = std::min(y0, v.pos.y);
-      y1 = std::max(y1, v.pos.y);
-    }
-    float cx0 = 0, cy0 = 0, cx1 = static_cast<float>(screen.w), cy1 = static_cast<float>(screen.h);
-    if (d.clip) {
-      cx0 = std::max(cx0, static_cast<float>(d.clip->x));
-      cy0 = std::max(cy0, static_cast<float>(d.clip->y));
-      cx1 = std::min(cx1, static_cast<float>(d.clip->x + d.clip->w));
-      cy1 = std::min(cy1, static_cast<float>(d.clip->y + d.clip->h));
-    }
-    float w = std::min(x1, cx1) - std::max(x0, cx0), h = std::min(y1, cy1) - std::max(y0, cy0);
-    if (w <= 0 || h <= 0) continue;
+  for (std::size_t i = 0; i < draws.size(); ++i) {
+    if (!chosen[i] || reach[i].empty()) continue;
+    const LayerDraw& d = draws[i];
     bool full = d.tint.a >= 1 && d.mesh.vertices.size() == 4;
-    float weight = !full ? kBlend : !d.texture ? kFill : d.opaque ? kCopy : kBlend;
-    total += w * h * weight;
+    float weight = !full                 ? kBlend
+                   : !d.texture          ? kSame
+                   : !d.opaque           ? kBlend
+                   : d.format == format_ ? kSame
+                                         : kConvert;
+    total += static_cast<float>(reach[i].w) * static_cast<float>(reach[i].h) * weight;
   }
   float screenArea = static_cast<float>(screen.w) * static_cast<float>(screen.h);
   return screenArea > 0 ? total / screenArea : 0;
@@ -114,49 +133,79 @@ void LayerCache::dropTexture() {
   layer_.clear();
 }
 
-std::size_t LayerCache::begin(std::span<const LayerDraw> draws, Color clear, PixelSize screen,
-                              const std::function<void(std::size_t)>& draw) {
-  const bool valid = texture_ && !layer_.empty() && sameSize(size_, screen) && clear == clear_ &&
-                     commonStart(draws, layer_) == layer_.size();
-  const std::size_t repeated =
-      sameSize(lastSize_, screen) && clear == lastClear_ ? commonStart(draws, last_) : 0;
+void LayerCache::drawFrame(std::span<const LayerDraw> draws, Color clear, PixelSize screen,
+                           const std::function<void(std::size_t)>& draw) {
+  const std::size_t n = draws.size();
+  const bool sameScreen = sameSize(lastSize_, screen) && clear == lastClear_;
   lastSize_ = screen;
   lastClear_ = clear;
-  // A draw has settled when it and every draw under it have been the same long enough.
-  ages_.resize(draws.size());
-  std::size_t settled = 0;
-  for (std::size_t i = 0; i < draws.size(); ++i) {
-    ages_[i] = i < repeated ? std::min(ages_[i] + 1, kSettleFrames) : 0;
-    if (ages_[i] >= kSettleFrames && settled == i) settled = i + 1;
+  ages_.resize(n);
+  std::vector<PixelRect> reach(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    bool same = sameScreen && i < last_.size() && draws[i].sameAs(last_[i]);
+    ages_[i] = same ? std::min(ages_[i] + 1, kSettleFrames) : 0;
+    reach[i] = draws[i].reach(screen);
   }
 
-  std::size_t from = 0;  // what the texture holds already
+  // The layer still holds this frame's draws if they are all here in order and nothing
+  // drawn over it comes before one of them and touches it.
+  std::vector<bool> in(n, false);
+  bool valid = texture_ && !layer_.empty() && sameSize(size_, screen) && clear == clear_;
   if (valid) {
-    from = layer_.size();
-  } else {
-    layer_.clear();
-    if (settled == 0 || cost(draws.first(settled), screen) < kWorthCopies || !makeTexture(screen)) {
-      dropTexture();
-      clearTo(renderer_, clear);
-      stats_ = {0, 0, draws.size()};
-      return 0;
+    std::size_t j = 0;
+    for (std::size_t i = 0; i < n; ++i)
+      if (j < layer_.size() && draws[i].sameAs(layer_[j])) in[i] = true, ++j;
+    valid = j == layer_.size();
+  }
+  // Later layer draws' reach, for each draw from the end.
+  auto touchesLaterLayer = [&](std::size_t i) {
+    for (std::size_t k = i + 1; k < n; ++k)
+      if (in[k] && overlap(reach[i], reach[k])) return true;
+    return false;
+  };
+  for (std::size_t i = 0; valid && i < n; ++i)
+    if (!in[i] && touchesLaterLayer(i)) valid = false;
+  if (!valid) in.assign(n, false);
+
+  // Settled draws join it where they may: nothing left out before them touches them, and
+  // (drawn into the layer after its later draws) they touch none of those.
+  std::vector<bool> add(n, false);
+  std::vector<PixelRect> outside;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (in[i]) continue;
+    if (ages_[i] >= kSettleFrames && !overlapsAny(reach[i], outside) && !touchesLaterLayer(i)) {
+      add[i] = true;
+    } else if (!reach[i].empty()) {
+      outside.push_back(reach[i]);
     }
   }
-  const std::size_t to = std::max(from, settled);
-  if (to > from) {
+  const auto added = static_cast<std::size_t>(std::count(add.begin(), add.end(), true));
+  if (!valid &&
+      (added == 0 || cost(draws, reach, add, screen) < kWorthCopies || !makeTexture(screen))) {
+    dropTexture();
+    clearTo(renderer_, clear);
+    for (std::size_t i = 0; i < n; ++i) draw(i);
+    stats_ = {0, 0, n};
+    return;
+  }
+  if (added > 0) {
     SDL_SetRenderTarget(renderer_, texture_);
     SDL_RenderSetClipRect(renderer_, nullptr);
-    if (from == 0) clearTo(renderer_, clear);
-    for (std::size_t i = from; i < to; ++i) draw(i);
+    if (!valid) clearTo(renderer_, clear);
+    for (std::size_t i = 0; i < n; ++i)
+      if (add[i]) draw(i);
     SDL_SetRenderTarget(renderer_, nullptr);
-    layer_.insert(layer_.end(), draws.begin() + static_cast<std::ptrdiff_t>(from),
-                  draws.begin() + static_cast<std::ptrdiff_t>(to));
     clear_ = clear;
+    layer_.clear();
+    for (std::size_t i = 0; i < n; ++i)
+      if (in[i] || add[i]) layer_.push_back(draws[i]);
   }
-  stats_ = {from, to - from, draws.size() - to};
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-  return to;
+  std::size_t drawn = 0;
+  for (std::size_t i = 0; i < n; ++i)
+    if (!in[i] && !add[i]) draw(i), ++drawn;
+  stats_ = {n - drawn - added, added, drawn};
 }
 
 }  // namespace hw

@@ -1,17 +1,20 @@
-// The static layer: the longest run of a frame's first draws that has not changed for
-// kSettleFrames frames, drawn once into a screen-sized target texture and copied to the
-// screen each frame after, the rest of the frame drawn over it.
+// The static layer: the draws of a frame that have not changed for kSettleFrames frames,
+// drawn once into a screen-sized target texture that is copied to the screen each frame
+// after, the other draws drawn over it.
 //
-// Found by comparing the draws themselves (texture, tint, mesh in pixels, clip), so
-// whatever changes a draw (a move, a colour, a fill, a sprite, the order, an object shown
-// or hidden) ends the layer at that draw; nothing needs marking in scenes. Only the first
-// draws can be kept: SDL's blending is not associative, so a layer between two changing
-// ones could not be put back to the same pixels. A change inside the layer cuts it back to
-// the draws under the change, drawn again into it in that frame (a frame as dear as one
-// without the layer, plus the copy); the draws over the change join it again once they
-// have settled. It is made only when it saves more than the copy costs (a full-screen
-// translucent dim or several large pictures), and the texture is freed as soon as there
-// is no layer worth keeping.
+// Found by comparing the draws themselves (texture, tint, mesh in pixels, clip) with last
+// frame's, so whatever changes a draw (a move, a colour, a fill, a sprite, the order, an
+// object shown or hidden) takes it out of the layer; nothing needs marking in scenes.
+//
+// The frame keeps its exact bytes: SDL's blending is not associative, so a draw may sit in
+// the layer only if no draw drawn over the layer comes before it and touches its pixels.
+// Then on every pixel the layer holds the draws that come first there, in order, and the
+// rest follow in order. A static draw under a moving one stays in the layer; one over it
+// and touching it is drawn each frame too. A change to a draw inside the layer makes the
+// layer again in that frame (as dear as a frame without it, plus the copy).
+//
+// The layer is made only when it saves more than the copy costs (a full-screen translucent
+// dim, several large pictures), and its texture is freed when no layer is worth keeping.
 #pragma once
 
 #include <cstddef>
@@ -36,22 +39,24 @@ struct LayerDraw {
   SDL_Texture* texture = nullptr;  // null: the mesh in the plain tint; not compared
   std::uint64_t serial = 0;        // which texture (engine/render/texture_serial.h)
   int tw = 0, th = 0;
-  bool opaque =
-      false;  // the texture has no translucent pixel (then a full-alpha copy blends nothing)
-  bool snap = false;  // text: an unturned copy lands on whole pixels
+  bool opaque = false;       // no translucent texel: a full-alpha copy blends nothing
+  std::uint32_t format = 0;  // the texture's pixel format (a copy into another converts)
+  bool snap = false;         // text: an unturned copy lands on whole pixels
   Color tint;
   std::optional<PixelRect> clip;
   Mesh mesh;  // in pixels
 
   bool sameAs(const LayerDraw& o) const;
+  // The pixels it may touch on a screen of this size, with a margin for SDL's rounding.
+  PixelRect reach(PixelSize screen) const;
 };
 
 class LayerCache {
  public:
-  // A layer is kept only when drawing it costs at least this many full-screen copies.
+  // A layer is kept only when drawing it costs at least this many copies of the layer.
   static constexpr float kWorthCopies = 2.f;
-  // A draw joins the layer once it and all under it have been the same this many frames:
-  // what moves now and then (a piece just dropped, a pause between loops) stays out.
+  // A draw joins the layer once it has been the same this many frames: what moves now and
+  // then (a piece just dropped, a pause between loops) stays out.
   static constexpr int kSettleFrames = 30;
   // `format`: the screen's pixel format, so the layer holds the very bytes the screen would.
   LayerCache(SDL_Renderer* renderer, std::uint32_t format);
@@ -59,19 +64,18 @@ class LayerCache {
   LayerCache(const LayerCache&) = delete;
   LayerCache& operator=(const LayerCache&) = delete;
 
-  // Starts a frame of `draws` on a `screen`-sized target cleared to `clear`: puts the layer
-  // on screen (first making, cutting back or extending it with `draw(i)`, which draws
-  // draws[i] into whatever is the target) or, without one, clears the screen. Returns how
-  // many of the first draws are on screen now; the caller draws the rest.
-  std::size_t begin(std::span<const LayerDraw> draws, Color clear, PixelSize screen,
-                    const std::function<void(std::size_t)>& draw);
-  // Ends the frame begun: its draws, to compare with the next frame's.
+  // Draws a frame of `draws` on a `screen`-sized target cleared to `clear`: the layer
+  // (first made or extended) copied to the screen, or without one the clear, then the
+  // draws outside it. `draw(i)` draws draws[i] into whatever is the target.
+  void drawFrame(std::span<const LayerDraw> draws, Color clear, PixelSize screen,
+                 const std::function<void(std::size_t)>& draw);
+  // Ends the frame drawn: its draws, to compare with the next frame's.
   void end(std::vector<LayerDraw> draws) { last_ = std::move(draws); }
-  // Forgets the layer (its texture's pixels may be lost: SDL_RENDER_TARGETS_RESET).
+  // Forgets the layer and what the last frames drew.
   void invalidate();
 
-  // The last frame begun: draws shown from the layer as it was, draws rendered into the
-  // layer, and draws the caller renders over it.
+  // The last frame drawn: draws shown from the layer as it was, draws drawn into the layer,
+  // and draws drawn over it.
   struct Stats {
     std::size_t kept = 0, rebuilt = 0, drawn = 0;
     std::size_t layer() const { return kept + rebuilt; }
@@ -82,8 +86,9 @@ class LayerCache {
   std::size_t bytes() const;
 
  private:
-  // Roughly what drawing draws[from, to) costs, in full-screen copies.
-  static float cost(std::span<const LayerDraw> draws, PixelSize screen);
+  // Roughly what drawing the draws costs, in full-screen copies.
+  float cost(std::span<const LayerDraw> draws, std::span<const PixelRect> reach,
+             const std::vector<bool>& chosen, PixelSize screen) const;
   bool makeTexture(PixelSize screen);
   void dropTexture();
 

@@ -294,19 +294,20 @@ void SdlBackend::flush() {
   for (Pending& p : pending_)
     if (auto d = resolve(p)) drawn_.push_back(std::move(*d));
   pending_.clear();
+  if (!cleared_ && layers_) {
+    cleared_ = true;
+    layers_->drawFrame(drawn_, clear_, outputSize(), [&](std::size_t i) { drawNow(drawn_[i]); });
+    layerStats_ = layers_->stats();
+    return;
+  }
   if (!cleared_) {
     cleared_ = true;
-    std::span<const LayerDraw> draws(drawn_);
-    if (layers_) {
-      from = layers_->begin(draws, clear_, outputSize(), [&](std::size_t i) { drawNow(draws[i]); });
-      layerStats_ = layers_->stats();
-    } else {
-      SDL_Color c = toSdl(clear_);
-      SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
-      SDL_RenderClear(renderer_);
-      layerStats_ = {0, 0, drawn_.size()};
-    }
+    SDL_Color c = toSdl(clear_);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+    SDL_RenderClear(renderer_);
+    layerStats_ = {0, 0, drawn_.size()};
   }
+  // Draws after the frame was first read (none in a frame the render system draws).
   for (std::size_t i = from; i < drawn_.size(); ++i) drawNow(drawn_[i]);
 }
 
@@ -348,6 +349,7 @@ std::optional<LayerDraw> SdlBackend::resolve(Pending& p) {
     d.th = t->h;
     d.opaque = SvgTextures::isOpaque(t->texture);
   }
+  if (d.texture) SDL_QueryTexture(d.texture, &d.format, nullptr, nullptr, nullptr);
   d.tint = i.tint;
   d.clip = i.clip;
   d.mesh = std::move(i.mesh);
