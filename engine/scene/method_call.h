@@ -22,7 +22,6 @@ struct MethodCall {
   // why it cannot (empty when bound). Whether the target has the component is the caller's
   // check: the target may not exist yet.
   std::string bind();
-  bool bound() const { return resolved_ != nullptr || setActive_; }
 
   // Runs the bound method on the target's first component of the type; a destroyed target
   // does nothing, a missing component or an unbound call is logged.
