@@ -1,8 +1,14 @@
 // The real store: keys in a JSON file, rewritten atomically on every change.
 #pragma once
 
+#include <condition_variable>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/device/atomic_file.h"
 #include "engine/device/store.h"
@@ -15,7 +21,15 @@ class FileStore : public Store {
 
   // Reads `file` if it exists. A damaged file is logged (file, line, fault), renamed to
   // "<file>.damaged-N" and the store starts empty; it never throws.
-  explicit FileStore(std::filesystem::path file);
+  // With `writeBehind`, each change is written on a worker thread instead of before the
+  // setter returns (a durable write waits for the disk twice, milliseconds each): in order,
+  // a newer change standing in for one not yet begun (the file ends the same). A failure is
+  // logged on the store's own thread at the next change, flush() or the end; the end waits
+  // for every change to be written.
+  explicit FileStore(std::filesystem::path file, bool writeBehind = false);
+  ~FileStore() override;
+  // Waits until every change so far is written (or has failed, logged).
+  void flush();
 
   // "<folder>/<name>"; an empty folder means the platform's per-user data folder
   // (SDL_GetPrefPath). None when there is no such folder (logged).
@@ -24,7 +38,10 @@ class FileStore : public Store {
 
   const std::filesystem::path& path() const { return path_; }
   // The last write failed (logged); the values stay in memory and the next change retries.
-  bool writeFailed() const { return writeFailed_; }
+  bool writeFailed() {
+    flush();
+    return writeFailed_;
+  }
   // Makes the next write fail at `step` (tests of the failure path).
   void failNextWriteAt(WriteStep step) { failNext_ = step; }
 
@@ -34,10 +51,28 @@ class FileStore : public Store {
  private:
   void load();
   void setAside(const std::string& fault);
+  // Logs what the writer met since last asked (on the store's thread).
+  void takeFailures();
 
   std::filesystem::path path_;
   bool writeFailed_ = false;
   std::optional<WriteStep> failNext_;
+
+  struct Write {
+    std::string data;
+    std::optional<WriteStep> fault;
+    std::string key;
+  };
+  struct Writer {
+    std::mutex mutex;
+    std::condition_variable_any changed;
+    std::optional<Write> next;  // not begun yet
+    bool busy = false;
+    bool lastFailed = false;
+    std::vector<std::string> failures;
+    std::jthread thread;  // last: stopped (after writing what is left) before the rest goes
+  };
+  std::unique_ptr<Writer> writer_;
 };
 
 }  // namespace hw

@@ -17,8 +17,9 @@ void installDeviceServices(World& world, const EngineConfig& config) {
     world.addSystem<Device>(std::make_unique<RecordingDevice>(world));
   } else {
     auto file = FileStore::fileIn(config.dataDir);
+    // Written behind: a launch's first changes do not wait for the disk before the first frame.
     if (file)
-      world.addSystem<Store>(std::make_unique<FileStore>(*file));
+      world.addSystem<Store>(std::make_unique<FileStore>(*file, /*writeBehind=*/true));
     else
       world.addSystem<Store>(std::make_unique<MemoryStore>());
     world.addSystem<Reachability>(std::make_unique<OsReachability>());

@@ -47,7 +47,7 @@ void applyOverrideFile(const char* variable, Settings& settings, Reader read) {
 std::unique_ptr<Store> ratePromptState(const EngineConfig& config) {
   if (config.testDevice) return std::make_unique<MemoryStore>();
   if (auto file = FileStore::fileIn(config.dataDir, "rate_prompt.json"))
-    return std::make_unique<FileStore>(*file);
+    return std::make_unique<FileStore>(*file, /*writeBehind=*/true);
   return std::make_unique<MemoryStore>();
 }
 

@@ -18,33 +18,37 @@ using test::LogCapture;
 using test::TempFolder;
 namespace fs = std::filesystem;
 
+// Written at once or behind: the end of a store written behind waits for its last changes.
 TEST(FileStore, KeysSurviveARestartOnTheSameFolder) {
-  TempFolder dir;
-  {
-    FileStore first(dir / "store.json");
-    EXPECT_FALSE(first.hasKey("StartPolicy"));
-    first.setInt("StartPolicy", 100);
-    first.setInt("ConsentSet", 1);
-    first.setInt("Level 2", 1);
-    first.setInt("  spaced \"quoted\" \\ key  ", -7);
-    first.setInt("Größe ✓", INT_MIN);
-    first.setInt("max", INT_MAX);
-    first.setInt("gone", 3);
-    first.deleteKey("gone");
-    first.setInt("ConsentSet", 2);
-    EXPECT_FALSE(first.writeFailed());
+  for (bool behind : {false, true}) {
+    SCOPED_TRACE(behind ? "written behind" : "written at once");
+    TempFolder dir;
+    {
+      FileStore first(dir / "store.json", behind);
+      EXPECT_FALSE(first.hasKey("StartPolicy"));
+      first.setInt("StartPolicy", 100);
+      first.setInt("ConsentSet", 1);
+      first.setInt("Level 2", 1);
+      first.setInt("  spaced \"quoted\" \\ key  ", -7);
+      first.setInt("Größe ✓", INT_MIN);
+      first.setInt("max", INT_MAX);
+      first.setInt("gone", 3);
+      first.deleteKey("gone");
+      EXPECT_FALSE(first.writeFailed());
+      first.setInt("ConsentSet", 2);  // the last change: written by the end at the latest
+    }
+    FileStore second(dir / "store.json");
+    EXPECT_EQ(second.getInt("StartPolicy"), 100);
+    EXPECT_EQ(second.getInt("ConsentSet"), 2);
+    EXPECT_EQ(second.getInt("Level 2"), 1);
+    EXPECT_EQ(second.getInt("  spaced \"quoted\" \\ key  "), -7);
+    EXPECT_EQ(second.getInt("Größe ✓"), INT_MIN);
+    EXPECT_EQ(second.getInt("max"), INT_MAX);
+    EXPECT_FALSE(second.hasKey("gone"));
+    EXPECT_FALSE(second.hasKey("Level"));
+    EXPECT_EQ(second.getInt("missing", 42), 42);
+    EXPECT_EQ(second.values().size(), 6u);
   }
-  FileStore second(dir / "store.json");
-  EXPECT_EQ(second.getInt("StartPolicy"), 100);
-  EXPECT_EQ(second.getInt("ConsentSet"), 2);
-  EXPECT_EQ(second.getInt("Level 2"), 1);
-  EXPECT_EQ(second.getInt("  spaced \"quoted\" \\ key  "), -7);
-  EXPECT_EQ(second.getInt("Größe ✓"), INT_MIN);
-  EXPECT_EQ(second.getInt("max"), INT_MAX);
-  EXPECT_FALSE(second.hasKey("gone"));
-  EXPECT_FALSE(second.hasKey("Level"));
-  EXPECT_EQ(second.getInt("missing", 42), 42);
-  EXPECT_EQ(second.values().size(), 6u);
 }
 
 TEST(FileStore, MissingFolderIsCreatedAndNothingIsWrittenUntilAKeyIs) {
@@ -72,32 +76,37 @@ TEST(FileStore, InvalidUtf8KeyIsRefusedWithALogLine) {
 
 // Each step of the write failing: the good file on disk stays as it was, the failure is
 // logged, no temp file is left, the value lives on in memory and the next write saves it.
+// Written behind, the failure is logged and reported once the write is done (writeFailed()
+// waits for it).
 TEST(FileStore, AFailedWriteNeverReplacesTheGoodFile) {
-  for (WriteStep step :
-       {WriteStep::CreateTemp, WriteStep::WriteData, WriteStep::SyncData, WriteStep::Rename}) {
-    SCOPED_TRACE(static_cast<int>(step));
-    TempFolder dir;
-    fs::path file = dir / "store.json";
-    FileStore store(file);
-    store.setInt("StartPolicy", 100);
-    const std::string good = TempFolder::read(file);
+  for (bool behind : {false, true})
+    for (WriteStep step :
+         {WriteStep::CreateTemp, WriteStep::WriteData, WriteStep::SyncData, WriteStep::Rename}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(step)) + (behind ? ", written behind" : ""));
+      TempFolder dir;
+      fs::path file = dir / "store.json";
+      FileStore store(file, behind);
+      store.setInt("StartPolicy", 100);
+      store.flush();
+      const std::string good = TempFolder::read(file);
 
-    LogCapture log(true);
-    store.failNextWriteAt(step);
-    store.setInt("ConsentSet", 1);
-    EXPECT_TRUE(store.writeFailed());
-    EXPECT_TRUE(log.hasErrorContaining("\"ConsentSet\" not saved"));
-    EXPECT_TRUE(log.hasErrorContaining(file.string()));
-    EXPECT_EQ(TempFolder::read(file), good);
-    EXPECT_FALSE(fs::exists(tempPathFor(file)));
-    EXPECT_EQ(FileStore(file).values(), (StoreValues{{"StartPolicy", 100}}));
-    EXPECT_EQ(store.getInt("ConsentSet"), 1);
+      LogCapture log(true);
+      store.failNextWriteAt(step);
+      store.setInt("ConsentSet", 1);
+      EXPECT_TRUE(store.writeFailed());
+      EXPECT_TRUE(log.hasErrorContaining("\"ConsentSet\" not saved"));
+      EXPECT_TRUE(log.hasErrorContaining(file.string()));
+      EXPECT_EQ(TempFolder::read(file), good);
+      EXPECT_FALSE(fs::exists(tempPathFor(file)));
+      EXPECT_EQ(FileStore(file).values(), (StoreValues{{"StartPolicy", 100}}));
+      EXPECT_EQ(store.getInt("ConsentSet"), 1);
 
-    store.setInt("Level 2", 1);
-    EXPECT_FALSE(store.writeFailed());
-    EXPECT_EQ(FileStore(file).values(),
-              (StoreValues{{"ConsentSet", 1}, {"Level 2", 1}, {"StartPolicy", 100}}));
-  }
+      store.setInt("Level 2", 1);
+      EXPECT_FALSE(store.writeFailed());
+      EXPECT_EQ(log.errors.size(), 1u);
+      EXPECT_EQ(FileStore(file).values(),
+                (StoreValues{{"ConsentSet", 1}, {"Level 2", 1}, {"StartPolicy", 100}}));
+    }
 }
 
 TEST(FileStore, AWriteCutShortByACrashLeavesTheOldFileInForce) {
