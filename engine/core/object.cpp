@@ -155,7 +155,7 @@ void Object::computeWorld() const {
   back.ty = -(back.b * t.x + back.d * t.y);
   const Affine localZ{s.z, 0, 0, 1, t.z, 0}, backZ{iz, 0, 0, 1, -t.z * iz, 0};
   if (!parent_) {
-    worldCache_ = {local, localZ, back, backZ, localRotation_, localScale_};
+    worldCache_ = {local, localRotation_, localScale_, localZ, back, backZ};
   } else {
     const WorldTransform& p = parent_->worldXf();
     // then(a, b): a first, then b.
@@ -167,10 +167,12 @@ void Object::computeWorld() const {
     auto thenZ = [](const Affine& a, const Affine& b) {
       return Affine{b.a * a.a, 0, 0, 1, b.a * a.tx + b.tx, 0};
     };
-    worldCache_ = {
-        then(local, p.xy),           thenZ(localZ, p.z),
-        then(p.inverseXy, back),     thenZ(p.inverseZ, backZ),
-        p.rotation + localRotation_, {p.scale.x * s.x, p.scale.y * s.y, p.scale.z * s.z}};
+    worldCache_ = {then(local, p.xy),
+                   p.rotation + localRotation_,
+                   {p.scale.x * s.x, p.scale.y * s.y, p.scale.z * s.z},
+                   thenZ(localZ, p.z),
+                   then(p.inverseXy, back),
+                   thenZ(p.inverseZ, backZ)};
   }
   worldDirty_ = false;
 }

@@ -147,11 +147,13 @@ class Object {
     float applyX(Vec3 p) const { return a * p.x + c * p.y + tx; }
     float applyY(Vec3 p) const { return b * p.x + d * p.y + ty; }
   };
+  // The parts most queries read (the plane map, rotation, scale) come first.
   struct WorldTransform {
-    Affine xy, z;                // local -> world
-    Affine inverseXy, inverseZ;  // world -> local; an axis of scale 0 maps to 0
+    Affine xy;                   // local -> world
     Vec3 rotation{0, 0, 0};      // the sum of the local rotations up the chain
     Vec3 scale{1, 1, 1};         // the product of the local scales
+    Affine z;                    // local -> world
+    Affine inverseXy, inverseZ;  // world -> local; an axis of scale 0 maps to 0
   };
   const WorldTransform& worldXf() const {
     if (worldDirty_) computeWorld();
@@ -174,6 +176,13 @@ class Object {
   void appendTo(std::vector<Object*>& list);
 
   World* world_;
+  // The transform first, local then cached world, hot parts side by side: a tween's write
+  // touches the first cache line or two, a collider's world query the next.
+  mutable bool worldDirty_ = true;
+  Vec3 localPosition_{0, 0, 0};
+  Vec3 localRotation_{0, 0, 0};
+  Vec3 localScale_{1, 1, 1};
+  mutable WorldTransform worldCache_;
   HandleId handle_;
   std::string name_;
   std::string tag_;
@@ -186,11 +195,6 @@ class Object {
   std::vector<Object*> children_;
   mutable std::size_t siblingIndex_ = 0;  // valid while the list's order is not stale
   mutable bool childOrderStale_ = false;  // children_ changed since they were numbered
-  mutable bool worldDirty_ = true;
-  mutable WorldTransform worldCache_;
-  Vec3 localPosition_{0, 0, 0};
-  Vec3 localRotation_{0, 0, 0};
-  Vec3 localScale_{1, 1, 1};
   std::vector<std::unique_ptr<Component>> components_;
 };
 

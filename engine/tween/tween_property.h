@@ -108,8 +108,9 @@ inline void readValue(const Record& r, void* target, const Callbacks& cb, float*
   }
 }
 
-// Writes v (channels(prop) floats) into the property.
-inline void writeValue(const Record& r, void* target, const Callbacks* cb, const float* v) {
+// Writes v (channels(prop) floats) into the property. Forced inline: the stepper builds v
+// a float at a time, and reading it back whole from memory stalls on every tween.
+HW_EASE_INLINE void writeValue(const Record& r, void* target, const Callbacks* cb, const float* v) {
   switch (r.prop) {
     case Prop::LocalPosition:
     case Prop::LocalJump:

@@ -82,14 +82,17 @@ bool endOfPass(Record& r, float& t) {
   writeValue(r, target, &callbacks[r.slot], v);
 }
 
-// Writes the value at progress t (0..1 of the pass).
-HW_EASE_INLINE void write(const Record& r, void* target, const Callbacks* callbacks, float t) {
+// Writes the value at progress t (0..1 of the pass). Returns whether anything else may have
+// run: a property's setter (which may make objects or tweens); a plain float write is not.
+HW_EASE_INLINE bool write(const Record& r, void* target, const Callbacks* callbacks, float t) {
   float u = (r.flags & kBackward) ? 1 - t : t;
   float e = evaluateEase(r.ease, u);
-  if (r.prop == Prop::Field)  // generic floats: the common case, kept in the loop
+  if (r.prop == Prop::Field) {  // generic floats: the common case, kept in the loop
     *r.fieldPointer() = r.from[0] + (r.to[0] - r.from[0]) * e;
-  else
-    writeProperty(r, target, callbacks, u, e);
+    return false;
+  }
+  writeProperty(r, target, callbacks, u, e);
+  return true;
 }
 
 }  // namespace
@@ -115,8 +118,21 @@ void TweenSystem::advance(float dt, float realDt) {
   if (dirty_) compact();
   stepping_ = true;
   const std::size_t count = records_.size();  // tweens created from here on wait a frame
+  // The arrays in locals: the compiler cannot tell that a field write leaves them alone, and
+  // would load them again for every tween. Reloaded after whatever may grow them (actions,
+  // property setters).
+  Record* records = records_.data();
+  const Callbacks* callbacks = callbacks_.data();
+  const handles::Slot* slots = handles::slotData;
+  std::uint32_t slotCount = handles::slotCount;
+  auto reload = [&] {
+    records = records_.data();
+    callbacks = callbacks_.data();
+    slots = handles::slotData;
+    slotCount = handles::slotCount;
+  };
   for (std::size_t i = 0; i < count; ++i) {
-    Record& r = records_[i];
+    Record& r = records[i];
     const std::uint16_t f = r.flags;
     const float d = (f & kRealTime) ? realDt : dt;
     // The plain case, a started tween in mid-pass, stays in this loop. An instant tween ends
@@ -124,14 +140,21 @@ void TweenSystem::advance(float dt, float realDt) {
     if ((f & (kDead | kPaused | kStarted)) == kStarted && d > 0) {
       const float elapsed = r.elapsed + d;
       const float t = elapsed * r.invDuration;
-      void* target = handles::resolve(r.target);
+      // handles::resolve on the local copy (slot 0, the null handle's, has no target).
+      const HandleId h = r.target;
+      void* target = h.index < slotCount && slots[h.index].generation == h.generation
+                         ? slots[h.index].target
+                         : nullptr;
       if (t < kAlmostOne && target) [[likely]] {
         r.elapsed = elapsed;
-        write(r, target, callbacks_.data(), t);
+        if (write(r, target, callbacks, t)) reload();
         continue;
       }
     }
-    if (!(f & (kDead | kPaused)) && d > 0) stepRare(i, d);
+    if (!(f & (kDead | kPaused)) && d > 0) {
+      stepRare(i, d);
+      reload();
+    }
   }
   stepping_ = false;
   if (dirty_) compact();
@@ -160,7 +183,7 @@ void TweenSystem::stepRare(std::size_t index, float d) {
       events |= kCompleteEvent;
     }
   }
-  write(r, target, callbacks_.data(), t);
+  (void)write(r, target, callbacks_.data(), t);
   if (events) fire(index, events);  // may add records: r is not used after this
 }
 

@@ -1,6 +1,7 @@
 // Fluent tweens: timing, eases, loops, from-tweens, kills, chains and vanished targets.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -276,6 +277,84 @@ TEST_F(TweenTest, FieldTweenWritesTheMemberUntilItsComponentGoes) {
   world.destroy(h);
   run(1);  // would write freed memory if the handle were not checked (ASan)
   EXPECT_EQ(active(), 0u);
+}
+
+// What a tween's action or setter does during the step, to the tweens stepped after it.
+// The trigger sits between two field tweens (0 to 1 over a second, linear); it is a value
+// tween (through a setter) of half a second and ends on frame 30.
+struct StepCase {
+  using Action = std::function<void(Tween& trigger, Tween& after, World&)>;
+  const char* name;
+  Action onStart, onComplete;
+  Action halfway;              // in the trigger's setter, the first time it writes 0.5 or more
+  float afterAt30, afterAt31;  // the after tween's value on those frames
+  bool completes;              // the trigger's completion ran
+  std::size_t madeTweens;      // tweens the action made (first stepped the next frame)
+};
+
+TEST_F(TweenTest, ActionsAndSettersDuringTheStepLeaveTheOtherTweensRight) {
+  // Enough to move the arrays the step walks (tweens, their actions, the handle table).
+  constexpr int kMany = 3000;
+  struct Levels : Component {
+    std::vector<float> v = std::vector<float>(kMany);
+  };
+  auto makeTweens = [](Tween&, Tween&, World& w) {
+    auto* lots = w.createObject("Lots")->addComponent<Levels>();
+    for (float& v : lots->v) tween::field(*lots, v, 1, 1).ease(Ease::Linear);
+  };
+  auto makeObjects = [](Tween&, Tween&, World& w) {
+    for (int i = 0; i < kMany; ++i) w.createObject("Debris");
+  };
+  auto killAfter = [](Tween&, Tween& after, World&) { after.kill(); };
+  auto killSelf = [](Tween& trigger, Tween&, World&) { trigger.kill(); };
+  const float at29 = 29 / 60.f, at30 = 30 / 60.f, at31 = 31 / 60.f;
+  const StepCase cases[] = {
+      {"completion makes tweens", {}, makeTweens, {}, at30, at31, true, kMany},
+      {"setter makes objects", {}, {}, makeObjects, at30, at31, true, 0},
+      {"completion kills the next", {}, killAfter, {}, at29, at29, true, 0},
+      {"start kills itself", killSelf, {}, {}, at30, at31, false, 0},
+      {"completion kills itself", {}, killSelf, {}, at30, at31, true, 0},
+  };
+  for (const StepCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    Holder* h = w.createObject("H")->addComponent<Holder>();
+    Holder* before = w.createObject("Before")->addComponent<Holder>();
+    Holder* afterHolder = w.createObject("After")->addComponent<Holder>();
+    tween::field(*before, before->level, 1, 1).ease(Ease::Linear);
+    Tween trigger;
+    Tween after;
+    bool completed = false, halfwayDone = false;
+    trigger = tween::value<float>(
+                  *h, [&] { return h->level; },
+                  [&](float v) {
+                    h->level = v;
+                    if (v >= 0.5f && !halfwayDone && c.halfway)
+                      halfwayDone = true, c.halfway(trigger, after, w);
+                  },
+                  1.f, 0.5f)
+                  .ease(Ease::Linear)
+                  .onComplete([&] {
+                    completed = true;
+                    if (c.onComplete) c.onComplete(trigger, after, w);
+                  });
+    if (c.onStart) trigger.onStart([&] { c.onStart(trigger, after, w); });
+    after = tween::field(*afterHolder, afterHolder->level, 1, 1).ease(Ease::Linear);
+    for (int f = 0; f < 30; ++f) w.frame(kStep);
+    EXPECT_NEAR(afterHolder->level, c.afterAt30, 1e-4);
+    EXPECT_NEAR(before->level, at30, 1e-4);
+    EXPECT_EQ(completed, c.completes);
+    const std::size_t running = TweenSystem::of(w).activeCount();
+    w.frame(kStep);
+    EXPECT_NEAR(afterHolder->level, c.afterAt31, 1e-4);
+    EXPECT_NEAR(before->level, at31, 1e-4);
+    if (c.madeTweens) {
+      EXPECT_EQ(running, 2 + c.madeTweens) << "before, after and the new ones";
+      const auto& lots = w.find("Lots")->getComponent<Levels>()->v;
+      EXPECT_NEAR(lots.front(), 1 / 60.f, 1e-4) << "the new tweens start on the next frame";
+      EXPECT_NEAR(lots.back(), 1 / 60.f, 1e-4);
+    }
+  }
 }
 
 }  // namespace
