@@ -91,6 +91,8 @@ SdlBackend::SdlBackend(SDL_Renderer* renderer, SDL_Surface* target, Content cont
         (info.flags & SDL_RENDERER_SOFTWARE) != 0 || std::strcmp(info.name, "software") == 0;
     vsync_ = target_ == nullptr && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
   }
+  // Opaque sprites in the screen's format are copied to it without converting a pixel.
+  if (software_) sprites_->useOpaqueFormat(screenFormat_);
   useLayerCache(true);
 }
 
@@ -343,6 +345,10 @@ std::optional<LayerDraw> SdlBackend::resolve(Pending& p) {
     if (i.sprite.empty()) return std::nullopt;
     const SvgTextures::Texture* t = sprites_->get(i.sprite, i.wholeSize.x, i.wholeSize.y);
     if (!t || !t->texture) return std::nullopt;
+    // Only a full-alpha, unturned, unmirrored copy draws a texture without alpha the same way.
+    auto q = asQuadCopy(i.mesh);
+    if (channel(i.tint.a) != 255 || !q || q->angle != 0 || q->flipH || q->flipV)
+      t = sprites_->withAlpha(i.sprite, t);
     d.texture = t->texture;
     d.serial = t->serial;
     d.tw = t->w;

@@ -42,6 +42,23 @@ SvgTextures::~SvgTextures() {
     for (auto& [key, e] : s.sizes) release(e);
 }
 
+void SvgTextures::useOpaqueFormat(std::uint32_t format) {
+  opaqueFormat_ = 0;
+  int bpp = 0;
+  Uint32 r, g, b, a, ownR, ownG, ownB, ownA;
+  if (format && textureFormat_ && format != textureFormat_ &&
+      SDL_BYTESPERPIXEL(format) == SDL_BYTESPERPIXEL(textureFormat_) &&
+      SDL_PixelFormatEnumToMasks(format, &bpp, &r, &g, &b, &a) &&
+      SDL_PixelFormatEnumToMasks(textureFormat_, &bpp, &ownR, &ownG, &ownB, &ownA) && a == 0 &&
+      r == ownR && g == ownG && b == ownB)
+    opaqueFormat_ = format;
+}
+
+SDL_Texture* SvgTextures::opaqueTexture(int w, int h) {
+  if (!opaqueFormat_) return nullptr;
+  return SDL_CreateTexture(renderer_, opaqueFormat_, SDL_TEXTUREACCESS_STREAMING, w, h);
+}
+
 void SvgTextures::release(Entry& e) {
   if (e.tex.texture) SDL_DestroyTexture(e.tex.texture);
   e.tex.texture = nullptr;
@@ -182,6 +199,49 @@ bool SvgTextures::isOpaque(SDL_Texture* texture) {
   return texture && SDL_GetTextureUserData(texture) == &opaqueMark;
 }
 
+const SvgTextures::Texture* SvgTextures::withAlpha(std::string_view name, const Texture* t) {
+  Uint32 format = 0;
+  if (!t || !t->texture || !opaqueFormat_ ||
+      SDL_QueryTexture(t->texture, &format, nullptr, nullptr, nullptr) != 0 ||
+      format != opaqueFormat_)
+    return t;
+  auto found = std::find_if(sprite(name).sizes.begin(), sprite(name).sizes.end(),
+                            [&](const auto& entry) { return &entry.second.tex == t; });
+  if (found == sprite(name).sizes.end()) return t;
+  Texture& tex = found->second.tex;
+  int bpp = 0;
+  Uint32 r, g, b, a;
+  SDL_PixelFormatEnumToMasks(textureFormat_, &bpp, &r, &g, &b, &a);
+  SDL_Texture* alpha =
+      SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STREAMING, tex.w, tex.h);
+  void *from = nullptr, *to = nullptr;
+  int fromPitch = 0, toPitch = 0;
+  bool locked = SDL_LockTexture(tex.texture, nullptr, &from, &fromPitch) == 0;
+  if (alpha && locked && SDL_LockTexture(alpha, nullptr, &to, &toPitch) == 0) {
+    // The colour bytes as they are, the byte SDL ignores made full alpha.
+    for (int y = 0; y < tex.h; ++y) {
+      const auto* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from) +
+                                                       static_cast<std::ptrdiff_t>(y) * fromPitch);
+      auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(to) +
+                                            static_cast<std::ptrdiff_t>(y) * toPitch);
+      for (int x = 0; x < tex.w; ++x) out[x] = in[x] | a;
+    }
+    SDL_UnlockTexture(alpha);
+  } else if (alpha) {
+    SDL_DestroyTexture(alpha);
+    alpha = nullptr;
+  }
+  if (locked) SDL_UnlockTexture(tex.texture);
+  if (!alpha) return t;
+  SDL_DestroyTexture(tex.texture);
+  tex.texture = alpha;
+  tex.serial = nextTextureSerial();
+  SDL_SetTextureBlendMode(alpha, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(alpha, SDL_ScaleModeLinear);
+  SDL_SetTextureUserData(alpha, &opaqueMark);
+  return &tex;
+}
+
 void SvgTextures::run(std::vector<Job>& jobs) {
   // One request per job: a size whose fit (SDL_image keeps the aspect) covers w × h.
   struct Work {
@@ -194,6 +254,9 @@ void SvgTextures::run(std::vector<Job>& jobs) {
     int pitch = 0;
     bool cached = false;  // read from the raster cache instead of drawn
     bool opaque = false;
+    // Made in the opaque format (the same bytes as textureFormat_'s): large pictures are
+    // nearly all opaque backgrounds, and moving one to another texture would hold it twice.
+    bool inOpaqueFormat = false;
     std::atomic<bool> failed{false};
     // SDL's reasons, from the threads that met them: per piece, then joining them.
     std::vector<std::string> whyNot;
@@ -259,8 +322,11 @@ void SvgTextures::run(std::vector<Job>& jobs) {
   for (std::size_t j = 0; j < jobs.size(); ++j) {
     Work& w = work[j];
     if (w.plan.bands.empty() || !textureFormat_) continue;
-    w.streamed = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STREAMING,
-                                   w.plan.width, w.plan.height);
+    w.streamed = opaqueTexture(w.plan.width, w.plan.height);
+    w.inOpaqueFormat = w.streamed != nullptr;
+    if (!w.streamed)
+      w.streamed = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STREAMING,
+                                     w.plan.width, w.plan.height);
     if (w.streamed && SDL_LockTexture(w.streamed, nullptr, &w.pixels, &w.pitch) != 0) {
       SDL_DestroyTexture(w.streamed);
       w.streamed = nullptr;
@@ -282,7 +348,22 @@ void SvgTextures::run(std::vector<Job>& jobs) {
       cache_->save(svg, w.plan.width, w.plan.height, textureFormat_, w.pixels, w.pitch);
     if (w.streamed && !w.failed)
       w.opaque = allOpaque(w.pixels, w.pitch, w.plan.width, w.plan.height, textureFormat_);
+    SDL_Texture* alpha = nullptr;
+    if (w.streamed && !w.failed && w.inOpaqueFormat && !w.opaque) {
+      // Not opaque after all: its bytes go to a texture with alpha while they are held.
+      alpha = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STREAMING,
+                                w.plan.width, w.plan.height);
+      if (alpha && SDL_UpdateTexture(alpha, nullptr, w.pixels, w.pitch) != 0) {
+        SDL_DestroyTexture(alpha);
+        alpha = nullptr;
+      }
+      if (!alpha) w.failed = true;
+    }
     if (w.streamed) SDL_UnlockTexture(w.streamed);
+    if (alpha) {
+      SDL_DestroyTexture(w.streamed);
+      w.streamed = alpha;
+    }
     if (w.failed) {
       // Drawn again the plain way below.
       if (w.streamed) SDL_DestroyTexture(w.streamed);
@@ -337,13 +418,19 @@ SvgTextures::Entry* SvgTextures::keep(Sprite& s, const Job& job, SDL_Surface* su
       return &s.sizes[job.key];
     }
   }
-  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
   int w = surface->w, h = surface->h;
   bool opaque = false;
+  SDL_Texture* texture = nullptr;
   if (SDL_LockSurface(surface) == 0) {
     opaque = allOpaque(surface->pixels, surface->pitch, w, h, surface->format->format);
+    if (opaque && surface->format->format == textureFormat_ && (texture = opaqueTexture(w, h)) &&
+        SDL_UpdateTexture(texture, nullptr, surface->pixels, surface->pitch) != 0) {
+      SDL_DestroyTexture(texture);
+      texture = nullptr;
+    }
     SDL_UnlockSurface(surface);
   }
+  if (!texture) texture = SDL_CreateTextureFromSurface(renderer_, surface);
   SDL_FreeSurface(surface);
   return store(s, job, texture, w, h, opaque);
 }

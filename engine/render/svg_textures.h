@@ -53,6 +53,15 @@ class SvgTextures {
   // Keeps large pictures (those drawn in bands) in `folder` between runs and reads them
   // from there when they are wanted again; an empty folder: none kept (the default).
   void useCache(std::filesystem::path folder);
+  // Opaque pictures are made in `format` (the screen's) when it is the sprites' own format
+  // without alpha: SDL then copies them to the screen as plain memory instead of converting
+  // every pixel. 0, or a format that differs in more than alpha: made like the others.
+  void useOpaqueFormat(std::uint32_t format);
+  // The texture to draw a sprite blended or turned with: SDL blends and turns a picture
+  // without alpha with other roundings than one with it, so a texture made in the opaque
+  // format moves to the sprites' own one for good (same bytes, a new serial). `t` is what
+  // get() gave for the sprite.
+  const Texture* withAlpha(std::string_view name, const Texture* t);
   // Art made in code (frames, dialogs), drawn by name like a sprite file.
   void addBuiltin(std::string name, std::string svg);
   // Whether the name is known (built in, or a file already read).
@@ -114,6 +123,8 @@ class SvgTextures {
   Entry* keep(Sprite& s, const Job& job, SDL_Surface* surface, const std::string& whyNot);
   Entry* store(Sprite& s, const Job& job, SDL_Texture* texture, int w, int h, bool opaque);
   static void release(Entry& e);
+  // An empty streaming texture in the opaque format (null when there is none).
+  SDL_Texture* opaqueTexture(int w, int h);
 
   SDL_Renderer* renderer_;
   Content content_;
@@ -122,6 +133,7 @@ class SvgTextures {
   std::uint64_t rasterCount_ = 0;
   int threads_ = 1;                  // for rasterising side by side and in bands
   std::uint32_t textureFormat_ = 0;  // the renderer's own format with alpha (0: unknown)
+  std::uint32_t opaqueFormat_ = 0;   // textureFormat_ without alpha, for opaque pictures
   std::unique_ptr<RasterCache> cache_;
 };
 

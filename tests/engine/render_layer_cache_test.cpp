@@ -9,11 +9,10 @@
 #include <string>
 
 #include "app/runtime.h"
-#include "engine/render/draw_scene.h"
 #include "engine/render/sdl_backend.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
-#include "support/render_fixture.h"
+#include "support/render_frames.h"
 
 namespace hw {
 namespace {
@@ -53,34 +52,7 @@ struct Scene {
   }
 };
 
-// One frame into the backend, as the render system draws it; the picture before presenting.
-Picture drawFrame(World& world, SdlBackend& backend) {
-  PixelSize size = backend.outputSize();
-  ScreenView view{mainView(world), {size.w, size.h}};
-  backend.beginFrame(test::kSky);
-  drawWorld(world, view, backend);
-  drawUi(world, view, backend);
-  Picture p = backend.readFrame().value_or(Picture{});
-  backend.present();
-  return p;
-}
-
-// SDL's dummy video driver: windows whose surfaces are the screen, as on a device.
-struct DummyVideo {
-  DummyVideo() {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    for (SDL_Window*& w : windows)
-      if (ok) w = SDL_CreateWindow("layer", 0, 0, kWidth, kHeight, 0);
-  }
-  ~DummyVideo() {
-    for (SDL_Window* w : windows)
-      if (w) SDL_DestroyWindow(w);
-    if (ok) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
-  bool ok = false;
-  SDL_Window* windows[2] = {nullptr, nullptr};
-};
+using test::drawFrame;
 
 TEST(RenderLayerCache, AChangeRedrawsFromItsDrawOnAndEveryFrameKeepsItsBytes) {
   struct Case {
@@ -128,7 +100,7 @@ TEST(RenderLayerCache, AChangeRedrawsFromItsDrawOnAndEveryFrameKeepsItsBytes) {
        },
        6, 1},
   };
-  DummyVideo video;
+  test::DummyVideo video(kWidth, kHeight);
   ASSERT_TRUE(video.ok && video.windows[1]) << SDL_GetError();
   for (bool window : {false, true}) {
     for (const Case& c : cases) {
