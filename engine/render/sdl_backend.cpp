@@ -241,6 +241,13 @@ void SdlBackend::drawMesh(SDL_Texture* texture, int tw, int th, const Mesh& mesh
           q->dst.x = std::round(q->dst.x);
           q->dst.y = std::round(q->dst.y);
         }
+        // A texture made for this size is copied 1:1. Its size is the drawn one rounded up to
+        // cover the sprite's shape, and SDL cuts the drawn size down to whole pixels: a
+        // pixel either way would make SDL scale it, softer and several times slower.
+        if (whole && std::abs(q->dst.w - tw) <= 1 && std::abs(q->dst.h - th) <= 1) {
+          q->dst.w = static_cast<float>(tw);
+          q->dst.h = static_cast<float>(th);
+        }
         SDL_RenderCopyF(renderer_, texture, whole ? nullptr : &src, &q->dst);
       } else {
         int flip = (q->flipH ? SDL_FLIP_HORIZONTAL : 0) | (q->flipV ? SDL_FLIP_VERTICAL : 0);

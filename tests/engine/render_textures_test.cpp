@@ -7,6 +7,7 @@
 
 #include "engine/render/font_file.h"
 #include "engine/render/sdl_backend.h"
+#include "engine/ui/geometry.h"
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
 
@@ -96,6 +97,57 @@ TEST_F(SpriteTextures, APictureThatCannotBeDrawnSaysWhyAndShowsTheMissingSign) {
   EXPECT_NE(t->texture, nullptr);
   ASSERT_EQ(log.errors.size(), 1u);
   EXPECT_EQ(log.errors[0], "cannot rasterise sprite 'broken': no <svg> element");
+}
+
+// A rectangle in screen pixels (y down), as the render system hands meshes to the backend.
+Mesh pixelRect(float x, float y, float w, float h, int screenHeight) {
+  float bottom = static_cast<float>(screenHeight) - (y + h);
+  Mesh m = rectMesh(Rect{{x, bottom}, {x + w, bottom + h}});
+  for (Vertex& v : m.vertices) v.pos.y = static_cast<float>(screenHeight) - v.pos.y;
+  return m;
+}
+
+TEST(SpriteCopies, ATextureWithinAPixelOfItsDrawnSizeIsCopiedOneToOne) {
+  constexpr int kW = 160, kH = 120;
+  auto backend = SdlBackend::offscreen(Content(kFixture), kW, kH);
+  // Drawn at 100.4 × 60.24: its texture is rounded up to cover the sprite's shape.
+  constexpr float kDrawnW = 100.4f, kDrawnH = 60.24f;
+  const SvgTextures::Texture* t = backend->sprites().get("quarters", kDrawnW, kDrawnH);
+  ASSERT_TRUE(t && t->texture);
+  int tw = t->w, th = t->h;
+  auto frame = [&](float x, float y, float w, float h) {
+    ImageDraw d;
+    d.sprite = "quarters";
+    d.wholeSize = {kDrawnW, kDrawnH};
+    d.mesh = pixelRect(x, y, w, h, kH);
+    d.tint = {1, 1, 1, 1};
+    backend->beginFrame({0, 0, 0, 1});
+    backend->drawImage(d);
+    Picture p = backend->readFrame().value_or(Picture{});
+    backend->present();
+    return p;
+  };
+  Picture exact = frame(10, 10, static_cast<float>(tw), static_cast<float>(th));
+  struct Case {
+    const char* what;
+    float x, y, w, h;
+    bool oneToOne;
+  };
+  const Case cases[] = {
+      {"the size it was drawn for", 10, 10, kDrawnW, kDrawnH, true},
+      {"a fraction under in both", 10, 10, tw - 0.6f, th - 0.9f, true},
+      {"a fraction over in both", 10, 10, tw + 0.7f, th + 0.2f, true},
+      {"at a fractional place: SDL's own rounding of it stays", 10.4f, 10.7f, tw - 0.5f, th - 0.5f,
+       true},
+      // A size changing (a scale tween borrows a texture) is still drawn at its size.
+      {"more than a pixel over", 10, 10, tw + 2.5f, th + 1.5f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Picture p = frame(c.x, c.y, c.w, c.h);
+    ASSERT_EQ(p.width, kW);
+    EXPECT_EQ(p.rgba == exact.rgba, c.oneToOne);
+  }
 }
 
 TEST(TextTextures, TextIsMeasuredWrappedAndEmptyTextIsNothing) {
