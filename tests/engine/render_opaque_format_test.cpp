@@ -68,7 +68,7 @@ TEST(RenderOpaqueFormat, OpaqueSpritesAreMadeInTheWindowsFormatAndDrawTheSameByt
       // The next frame borrows the texture made for the old size: a scaled copy.
       {"scaled while its size changes", [](Image&) {},
        [](Image& i) {
-         i.size = {230, 215};
+         i.size = {420, 252};
        },
        true},
   };
@@ -94,7 +94,8 @@ TEST(RenderOpaqueFormat, OpaqueSpritesAreMadeInTheWindowsFormatAndDrawTheSameByt
     // bands, then the piece.
     image("quarters", {2000, 1200}, {0, 0});
     image("holed", {2000, 1200}, {0, 0});
-    Image* piece = image("red", {200, 200}, {-500, -200});
+    // Four colours: a scaled copy filters across their edges.
+    Image* piece = image("quarters", {400, 240}, {-500, -200});
     c.draw(*piece);
 
     auto screenFormat =
@@ -115,13 +116,13 @@ TEST(RenderOpaqueFormat, OpaqueSpritesAreMadeInTheWindowsFormatAndDrawTheSameByt
     // The textures drawn: the copied opaque ones in the window's format, the rest with alpha.
     SvgTextures& sprites = screenFormat->sprites();
     EXPECT_EQ(formatOf(sprites.get("quarters", kWidth, kHeight)), screen);
-    Uint32 made = formatOf(sprites.get("red", 50, 50));
+    Uint32 made = formatOf(sprites.get("quarters", 100, 60));
     if (c.copied)
       EXPECT_EQ(made, screen);
     else
       EXPECT_TRUE(SDL_ISPIXELFORMAT_ALPHA(made));
     EXPECT_TRUE(SDL_ISPIXELFORMAT_ALPHA(formatOf(sprites.get("holed", kWidth, kHeight))));
-    EXPECT_TRUE(SDL_ISPIXELFORMAT_ALPHA(formatOf(withAlpha->sprites().get("red", 50, 50))));
+    EXPECT_TRUE(SDL_ISPIXELFORMAT_ALPHA(formatOf(withAlpha->sprites().get("quarters", 100, 60))));
   }
 }
 
