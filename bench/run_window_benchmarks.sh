@@ -21,7 +21,10 @@ xvfb-run -a bash -c '
   # Medians of three repetitions: other work on the machine makes single runs noisy.
   flags="--benchmark_format=csv --benchmark_repetitions=3 --benchmark_report_aggregates_only=true"
   "$1/bench/window_bench" $flags >"$2/window.csv" 2>/dev/null
-  "$1/bench/render_bench" $flags >"$2/render.csv" 2>/dev/null
+  # Only the real scenes carry the layer counters, and a CSV needs the same counters in
+  # every row: two runs, two files.
+  "$1/bench/render_bench" $flags --benchmark_filter=BM_RealScene >"$2/render_scenes.csv" 2>/dev/null
+  "$1/bench/render_bench" $flags --benchmark_filter=-BM_RealScene >"$2/render.csv" 2>/dev/null
 ' _ "$build" "$out"
 
 # name → median milliseconds and peak MiB; errors name the benchmark without a suffix.
@@ -60,4 +63,4 @@ awk -F, '
     show("peak memory, windowed, first launch", "peak_memory/x11/hearthwood_first_launch", "peak_memory/x11/bare_sdl2", "<= 36 MiB", "MiB")
     show("peak memory, windowed, repeat launch", "peak_memory/x11/hearthwood_repeat_launch", "peak_memory/x11/bare_sdl2", "(no target)", "MiB")
   }
-' "$out/window.csv" "$out/render.csv"
+' "$out/window.csv" "$out/render_scenes.csv" "$out/render.csv"
