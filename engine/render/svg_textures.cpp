@@ -205,9 +205,10 @@ const SvgTextures::Texture* SvgTextures::withAlpha(std::string_view name, const 
       SDL_QueryTexture(t->texture, &format, nullptr, nullptr, nullptr) != 0 ||
       format != opaqueFormat_)
     return t;
-  auto found = std::find_if(sprite(name).sizes.begin(), sprite(name).sizes.end(),
+  auto& sizes = sprite(name).sizes;
+  auto found = std::find_if(sizes.begin(), sizes.end(),
                             [&](const auto& entry) { return &entry.second.tex == t; });
-  if (found == sprite(name).sizes.end()) return t;
+  if (found == sizes.end()) return t;
   Texture& tex = found->second.tex;
   int bpp = 0;
   Uint32 r, g, b, a;
