@@ -244,15 +244,15 @@ void parseLogCheck(Line& line, ScriptExpectation& e) {
 
 void parseExpectation(Line& line, ScriptExpectation& e) {
   constexpr const char* kWhat =
-      "active, inactive, log, no log, scene, key, at, interactable, not interactable, enabled "
-      "or not enabled";
+      "active, inactive, log, no log, scene, key, at, interactable, not interactable, enabled, "
+      "not enabled, playing or not playing";
   std::string what = line.word(std::string("what to expect: ") + kWhat);
   using K = ScriptExpectation::Kind;
   if (what == "not") {
     e.negated = true;
-    what = line.word("interactable or enabled after 'not'");
-    if (what != "interactable" && what != "enabled")
-      throw LineError("only interactable and enabled take 'not', not '" + what + "'");
+    what = line.word("interactable, enabled or playing after 'not'");
+    if (what != "interactable" && what != "enabled" && what != "playing")
+      throw LineError("only interactable, enabled and playing take 'not', not '" + what + "'");
   }
   if (what == "active" || what == "inactive") {
     e.kind = what == "active" ? K::Active : K::Inactive;
@@ -299,6 +299,9 @@ void parseExpectation(Line& line, ScriptExpectation& e) {
     if (slash == std::string::npos || slash == 0 || slash + 1 == e.text.size())
       throw LineError("enabled takes an object path and a component: PATH/Component, not '" +
                       e.text + "'");
+  } else if (what == "playing") {
+    e.kind = K::Playing;
+    e.text = line.word("a sound name");
   } else {
     throw LineError("cannot expect '" + what + "': " + kWhat);
   }

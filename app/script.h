@@ -32,13 +32,13 @@ struct ScriptTime {
 };
 
 struct ScriptExpectation {
-  enum class Kind { Active, Inactive, Log, NoLog, Scene, Key, At, Interactable, Enabled };
+  enum class Kind { Active, Inactive, Log, NoLog, Scene, Key, At, Interactable, Enabled, Playing };
   Kind kind = Kind::Active;
-  // Object path, log line (a trailing * matches any ending), key, or PATH/Component.
+  // Object path, log line (a trailing * matches any ending), key, PATH/Component, or a sound.
   std::string text;
   int number = 0;            // scene index, key value
   bool keyAbsent = false;    // Key: the key must not be stored
-  bool negated = false;      // Interactable, Enabled: "not"
+  bool negated = false;      // Interactable, Enabled, Playing: "not"
   std::optional<int> count;  // Log: exactly this many matching lines
   std::string since;         // Log, NoLog: the mark the window starts at (empty: the step before)
   std::optional<double> forTime;  // NoLog: keep holding this long

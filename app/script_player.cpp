@@ -8,6 +8,7 @@
 #include "app/runtime.h"
 #include "app/screen_points.h"
 #include "app/screenshots.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/device/file_read.h"
@@ -380,6 +381,14 @@ ScriptPlayer::Progress ScriptPlayer::check(const ScriptExpectation& e, double no
       }
       holds = c->enabled() != e.negated;
       why = "'" + e.text + "' is " + (c->enabled() ? "enabled" : "disabled");
+      break;
+    }
+    case K::Playing: {
+      bool playing = false;
+      for (const AudioSource* source : world_.findComponents<AudioSource>(true))
+        playing = playing || (source->clip.name == e.text && source->isPlaying());
+      holds = playing != e.negated;
+      why = "\"" + e.text + "\" is " + (playing ? "playing" : "not playing");
       break;
     }
     case K::Scene:

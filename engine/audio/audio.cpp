@@ -37,7 +37,7 @@ float Audio::effectiveVolume(const AudioSource& source) const {
 VoiceId Audio::start(AudioSource& source, const SoundClip& clip) {
   clips_.hurry(clip);  // a clip still being rendered is wanted now: it goes first
   VoiceId voice = backend_->play(clip, effectiveVolume(source), source.loop);
-  if (voice) playing_.push_back({&source, voice});
+  if (voice) playing_.push_back({&source, voice, source.loop});
   return voice;
 }
 
@@ -61,6 +61,13 @@ void Audio::preUpdate(World& world) {
     backend_->setVolume(p.voice, effectiveVolume(*s));
     return false;
   });
+}
+
+void Audio::sceneUnloaded(World&) {
+  std::vector<AudioSource*> ending;
+  for (const Playing& p : playing_)
+    if (AudioSource* s = p.source.get(); s && p.loop && !s->keepAcrossScenes) ending.push_back(s);
+  for (AudioSource* s : ending) s->stop();  // stop() edits playing_
 }
 
 }  // namespace hw

@@ -51,11 +51,15 @@ class Audio : public System {
   // Moves the voices on by the frame's real time and applies volume changes made to the
   // sources' fields directly.
   void preUpdate(World& world) override;
+  // The scene is gone: its looping sounds stop, those on persistent objects too, unless
+  // their source keeps across scenes.
+  void sceneUnloaded(World& world) override;
 
  private:
   struct Playing {
     Handle<AudioSource> source;
     VoiceId voice;
+    bool loop;
   };
 
   // The clips outlive the backend: its chunks may point into their PCM.

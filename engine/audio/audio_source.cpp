@@ -86,6 +86,7 @@ void registerAudioSource(Registry& r) {
       .field("loop", &AudioSource::loop)
       .field("playOnAwake", &AudioSource::playOnAwake)
       .field("ignoreListenerVolume", &AudioSource::ignoreListenerVolume)
+      .field("keepAcrossScenes", &AudioSource::keepAcrossScenes)
       .method("Play", &AudioSource::play)
       .method("Stop", &AudioSource::stop)
       .method("SetVolume", &AudioSource::setVolume);

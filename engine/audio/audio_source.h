@@ -18,6 +18,10 @@ class AudioSource : public Component {
   bool loop = false;         // read when play() starts
   bool playOnAwake = false;  // play each time the source becomes active and enabled
   bool ignoreListenerVolume = false;
+  // A looping sound stops when the scene it played in is unloaded, even on a persistent
+  // object (a sound player's saw would otherwise run on into the next scene); set for what
+  // plays across scenes, such as music. One-shots end by themselves either way.
+  bool keepAcrossScenes = false;
 
   // Plays the clip from its beginning (restarting it if it is playing). Does nothing while
   // the source is not active and enabled, or when the clip is empty or cannot be loaded.

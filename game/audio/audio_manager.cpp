@@ -34,6 +34,8 @@ void AudioManager::awake() {
     source->volume = s.volum;
     source->loop = s.loop;
     source->playOnAwake = s.playOnAwake;
+    // Music plays on across scenes; a looping effect ends with the scene that started it.
+    source->keepAcrossScenes = &s == &sounds.front();
     s.source = source;
     if (s.playOnAwake) source->play();
   }

@@ -163,6 +163,8 @@ TEST(ScriptParse, Expectations) {
       {"expect enabled Canvas/Next/Button", Want(E::Enabled, "Canvas/Next/Button")},
       {"expect not enabled \"Canvas/Exit Panel/Image\"",
        Want(E::Enabled, "Canvas/Exit Panel/Image").negated()},
+      {"expect playing Saw2", Want(E::Playing, "Saw2")},
+      {"expect not playing \"Saw2\" within 1", Want(E::Playing, "Saw2").negated().within(1)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -228,11 +230,11 @@ TEST(ScriptParse, BadLinesAreNamedWithTheirLineAndNothingElseIsLost) {
       {"screenshot", "missing the PNG file to write"},
       {"expect",
        "missing what to expect: active, inactive, log, no log, scene, key, at, interactable, not "
-       "interactable, enabled or not enabled"},
+       "interactable, enabled, not enabled, playing or not playing"},
       {"expect visible Canvas",
        "cannot expect 'visible': active, inactive, log, no log, scene, key, at, interactable, not "
-       "interactable, enabled or not enabled"},
-      {"expect not active A", "only interactable and enabled take 'not', not 'active'"},
+       "interactable, enabled, not enabled, playing or not playing"},
+      {"expect not active A", "only interactable, enabled and playing take 'not', not 'active'"},
       {"expect no key A", "expected 'log'"},
       {"expect log \"x\" count -1", "a count is 0 or more"},
       {"expect log \"x\" count 1 count 2",

@@ -238,16 +238,27 @@ TEST_F(AudioSourceTest, DestroyingAPlayingSourceStopsItsSound) {
   }
 }
 
-TEST_F(AudioSourceTest, SceneUnloadStopsTheSceneSoundsButNotPersistentOnes) {
+TEST_F(AudioSourceTest, SceneUnloadStopsTheSceneSoundsAndLoopsThatDoNotKeepAcrossScenes) {
+  // A persistent object's looping effect (a sound player's saw) ends with the scene that
+  // played it; the music, which keeps across scenes, and a one-shot under way play on.
   AudioSource* scene = source("Saw", true);
-  AudioSource* kept = source("Music", true);
-  world().dontDestroyOnLoad(&kept->object());
-  scene->play();
-  kept->play();
+  AudioSource* loop = source("Saw2", true);
+  AudioSource* music = source("Music", true);
+  AudioSource* shot = source("Complete");
+  music->keepAcrossScenes = true;
+  for (AudioSource* s : {loop, music, shot}) world().dontDestroyOnLoad(&s->object());
+  for (AudioSource* s : {scene, loop, music, shot}) s->play();
+  VoiceId loopVoice = loop->voice();
   world().unloadScene();
+  EXPECT_FALSE(loop->isPlaying());
+  EXPECT_FALSE(backend().isPlaying(loopVoice));
+  EXPECT_TRUE(music->isPlaying());
+  EXPECT_TRUE(shot->isPlaying());
   runtime_.frame();
-  EXPECT_EQ(backend().playingCount(), 1u);
-  EXPECT_TRUE(kept->isPlaying());
+  EXPECT_EQ(backend().playingCount(), 2u);
+  // Played again in the next scene, the loop sounds there as before.
+  loop->play();
+  EXPECT_TRUE(loop->isPlaying());
 }
 
 TEST_F(AudioSourceTest, PauseAllHoldsEveryVoiceUntilResumed) {

@@ -248,7 +248,8 @@ TEST(CraneLoading, NextDrivesTheCarOutAndLoadsSceneFourDirectly) {
   level.runSeconds(0.1);
   EXPECT_EQ(level.world().sceneIndex(), M::kNextScene);
   EXPECT_EQ(LoadingScene::sceneInd, 9) << "no loading screen";
-  EXPECT_TRUE(level.playing("Car")) << "the sound goes on into the next scene";
+  // The car's loop ends with the crane scene; the car drive plays its own.
+  EXPECT_FALSE(level.playing("Car")) << "the crane's car sound went on into the next scene";
 }
 
 // The real scene: a finger on the down button while it is off gets a "not yet" answer.
