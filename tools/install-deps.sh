@@ -7,6 +7,7 @@ packages=(
   libbox2d-dev libyaml-dev libcli11-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libtweeny-dev
   fonts-dejavu-core xvfb xauth
+  chromium python3-websockets python3-pil
 )
 missing=()
 for p in "${packages[@]}"; do

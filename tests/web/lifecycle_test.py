@@ -1,0 +1,64 @@
+#!/usr/bin/python3
+"""The page's life on a phone: the browser's back button as the back key, a hidden page."""
+
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools", "webtest"))
+import harness  # noqa: E402
+
+PRIVACY_OK = (0, -300)
+PLAY = (0, -215)
+SETTINGS = (-560, 230)
+
+
+class Lifecycle(harness.BrowserTest):
+    def setUp(self):
+        self.fresh_profile()
+        self.game.phone()
+
+    def settle(self, seconds=1.0):
+        """Waits until the game has taken the last action and the script has seen its result."""
+        self.game.wait_frames(10)
+        time.sleep(seconds)
+
+    def test_back_opens_the_exit_dialog_and_closes_an_open_panel(self):
+        g = self.game
+        g.open(script="tests/web/scripts/back_button.script")
+        g.js("window.__sameDocument = true")
+        self.settle()
+        g.tap(PRIVACY_OK)
+        self.settle()
+        for step in ("open the exit dialog", "close it", "settings", "close them"):
+            if step == "settings":
+                g.tap(SETTINGS)
+            else:
+                g.history_back()
+            self.settle()
+            # The game kept its own history entry: the back stayed on this page.
+            self.assertTrue(g.js("window.__sameDocument === true"), f"back left the page at {step!r}")
+        self.assertEqual(g.wait_exit(30), 0, g.log()[-10:])
+        self.assertNoErrors()
+
+    def test_a_hidden_page_stops_the_clock_and_the_sound(self):
+        g = self.game
+        g.open(script="tests/web/scripts/hidden_page.script", offline=True)
+        self.settle()
+        g.tap(PRIVACY_OK)
+        self.settle(0.3)
+        g.tap(PLAY)
+        g.wait_log("scene loaded: 1 loading")
+        g.hidden(True)
+        frames = g.frames()
+        time.sleep(6)
+        self.assertLessEqual(g.frames() - frames, 2, "frames ran while hidden")
+        self.assertNotIn("running", g.audio_states(), "sound went on while hidden")
+        g.hidden(False)
+        self.assertEqual(g.wait_exit(30), 0, g.log()[-10:])
+        self.assertIn("running", g.audio_states(), "sound came back with the page")
+        self.assertNoErrors()
+
+
+if __name__ == "__main__":
+    harness.main()
