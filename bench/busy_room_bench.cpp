@@ -10,10 +10,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 
+#include "bench/median_summary.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_system.h"
@@ -41,8 +41,6 @@ struct Sweeper : hw::Component {
     object().setLocalPosition(p);
   }
 };
-
-std::map<std::string, double> usPerFrame;  // by room count
 
 void BM_BusyRoom(benchmark::State& state) {
   hw::World world;
@@ -93,29 +91,23 @@ void BM_BusyRoom(benchmark::State& state) {
 }
 BENCHMARK(BM_BusyRoom)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
-class Summary : public benchmark::ConsoleReporter {
- public:
-  Summary() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    // The benchmark's unit is the microsecond: CPU time per iteration of kFrames frames.
-    for (const Run& r : runs)
-      if (r.run_name.function_name == "BM_BusyRoom")
-        usPerFrame[r.run_name.args] = r.GetAdjustedCPUTime() / kFrames;
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  Summary summary;
+  hw::bench::MedianSummary summary;
   benchmark::RunSpecifiedBenchmarks(&summary);
-  const double one = usPerFrame["1"];
+  // The benchmark's unit is the microsecond: CPU time per iteration of kFrames frames.
+  auto usPerFrame = [&](const std::string& rooms) {
+    const auto* run = summary.median("BM_BusyRoom/" + rooms);
+    return run ? run->GetAdjustedCPUTime() / kFrames : 0.0;
+  };
+  const double one = usPerFrame("1");
   for (const char* k : {"10", "100"})
-    if (usPerFrame.count(k) && one > 0)
-      std::printf("busy room x%s us per frame: %.2f (%.1fx the single room)\n", k, usPerFrame[k],
-                  usPerFrame[k] / one);
+    if (usPerFrame(k) > 0 && one > 0)
+      std::printf("busy room x%s us per frame: %.2f (%.1fx the single room)\n", k, usPerFrame(k),
+                  usPerFrame(k) / one);
   std::printf("busy room us per frame: %.2f\n", one);
   benchmark::Shutdown();
+  return summary.exitCode();
 }

@@ -6,22 +6,27 @@
 // same run, bare SDL2 doing the least the same frame needs: the same four SVGs rasterised
 // once, 80 copies (40 moving, turned and scaled), one present.
 //
-// Every scene of the build list at a busy moment (BM_RealScene): see kBusyScenes.
+// Every level played by its level script, and home (BM_RealScene): see kLevels.
 // "x11" needs a display (xvfb-run -a, bench/run_window_benchmarks.sh); "dummy" uses SDL's
 // dummy video driver, whose software framebuffer costs the same drawing and no X11 upload.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/runtime.h"
 #include "app/script_player.h"
+#include "bench/smoke.h"
 #include "engine/core/log.h"
 #include "engine/device/content.h"
 #include "engine/render/render_system.h"
@@ -188,94 +193,141 @@ BENCHMARK_CAPTURE(BM_BusyRoom_Hearthwood, turning_dummy, false, true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BusyRoom_BareSdl2, turning_dummy, false, true)->Unit(benchmark::kMillisecond);
 
-// Each scene of the build list at a busy moment: booted on a fresh data folder (a first
-// launch: home shows its privacy panel) or, for home's repeat launch, on one a first run has
-// left; played for two seconds (intros settle, pictures are rasterised), then stepped and
-// drawn for two more while what `play` says goes on (a drag over four seconds: the piece
-// follows the finger, its place shows), as a script feeds it.
-struct BusyScene {
+// Each level as a child plays it: booted on a fresh data folder at the level's scene and fed
+// its level script (tests/scripts/levels) from the boot to its last step, so the figure is
+// what a child's play costs: drags, popups, bursts, the hint hand. Home has no level script:
+// it plays on its own for two seconds after two to settle, on a first launch (the privacy
+// panel over the dim) and on a repeat one (a data folder a first run has left: no panel,
+// pictures from the raster cache). A frame's time is stepping the game plus drawing and
+// presenting it; the figure is the mean over the whole play.
+struct LevelPlay {
   const char* name;
   int scene;
-  const char* play;  // script lines from the boot (empty: the scene plays on its own)
+  const char* script;  // under tests/scripts/levels; null: home on its own
   bool repeatLaunch = false;
 };
 
-const BusyScene kBusyScenes[] = {
-    {"home_first_launch", 0, ""},  // home, first launch: the privacy panel over the dim
-    {"home_repeat_launch", 0, "", true},
-    {"loading", 1, ""},  // the loading screen filling its bar
-    {"garden_drag", 2, "+2 drag Canvas/CleanPanel/TrashCan to Canvas/CleanPanel/DustBin over 4"},
-    {"tree_cutting_drag", 3,
-     "+2 drag Canvas/Forest/SawRail/Chainsaw to Canvas/Forest/Tree0/Saw over 4"},
-    {"car_drive", 4, ""},  // the car drives
-    {"house_front_drag", 5,
-     "+0.5 tap button:HouseManager.PopupOpen(0)\n"
-     "+1.5 drag Canvas/PopUps/Back/Slot1/Back1 to Canvas/House/Tile1 over 4"},
-    {"crane_lift", 6, "+1 tap button:WoodLoadingManager.Down"},  // the crane lifts a tree
-    {"bedroom_drag", 7, "+2 drag Canvas/Tray/Slot0/Rug to Canvas/Room/RugTarget over 4"},
-    {"kitchen_drag", 8,
-     "+2 drag Canvas/Pages/Page1/Tray/FridgeSlot/Fridge to Canvas/Pages/Page1/Targets/Fridge "
-     "over 4"},
-    {"living_room_drag", 9, "+2 drag Canvas/Tray/Slot0/Rug to Canvas/Room/RugTarget over 4"},
-    {"grinder_drag", 10, "+2 drag Canvas/Yard/Wood1 to Canvas/Grinder over 4"},
-    {"quiz_answer", 11, "+1.5 tap Canvas/Panels/Panel1/Wrong"},  // the quiz answers a wrong card
+const LevelPlay kLevels[] = {
+    {"home_first_launch", 0, nullptr},
+    {"home_repeat_launch", 0, nullptr, true},
+    {"loading", 1, "loading.script"},
+    {"garden", 2, "garden.script"},
+    {"tree_cutting", 3, "tree_cutting.script"},
+    {"car_drive", 4, "car_drive.script"},
+    {"house_front", 5, "house_front.script"},
+    {"crane", 6, "crane.script"},
+    {"bedroom", 7, "bedroom.script"},
+    {"kitchen", 8, "kitchen.script"},
+    {"living_room", 9, "living_room.script"},
+    {"grinder", 10, "grinder.script"},
+    {"quiz", 11, "quiz.script"},
 };
 
-void BM_RealScene(benchmark::State& state, bool x11, const BusyScene& busy) {
+constexpr long kHomeSettleFrames = 120, kHomeFrames = 120;
+constexpr long kMaxFrames = 60L * 60 * 5;  // a script still going after five minutes has hung
+
+double cpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+struct PlayFigures {
+  std::string error;  // empty when the play went through
+  long frames = 0;
+  double seconds = 0, cpu = 0, worst = 0;  // over the frames timed
+  double kept = 0, rebuilt = 0, over = 0;  // layer draws, summed over the frames timed
+};
+
+// One play of the level from a fresh boot; with `frameLimit` (the smoke run) it stops there.
+PlayFigures playLevel(SDL_Window* window, const LevelPlay& level, long frameLimit) {
+  PlayFigures out;
+  hw::test::TempFolder folder;
+  if (level.repeatLaunch) {  // the first launch that leaves its store and raster cache
+    DrawnRuntime first(window, folder.path());
+    if (first.runtime.boot(level.scene))
+      for (int i = 0; i < 10; ++i) first.frame();
+  }
+  std::optional<hw::Script> script;
+  if (level.script) {
+    script = hw::readScript(std::string(HW_SOURCE_DIR "/tests/scripts/levels/") + level.script);
+    if (!script) return {"the level script does not read"};
+  }
+  auto log = std::make_unique<hw::ScriptLog>();  // before the boot, as the game's own runs
+  DrawnRuntime drawn(window, level.repeatLaunch ? folder.path() : std::filesystem::path());
+  if (!drawn.runtime.boot(level.scene)) return {"the build list does not load"};
+  std::unique_ptr<hw::ScriptPlayer> player;
+  if (script)
+    player = std::make_unique<hw::ScriptPlayer>(drawn.runtime.world(), std::move(*script),
+                                                /*quitWhenDone=*/false, std::move(log));
+  if (player) drawn.runtime.setBeforeFrame([p = player.get()] { p->beforeFrame(); });
+  auto* backend = dynamic_cast<hw::SdlBackend*>(&drawn.render->backend());
+  // The frame loading the level is not timed, nor home's frames settling.
+  const long settle = frameLimit < 0 ? kHomeSettleFrames : frameLimit / 2;
+  const long firstTimed = player ? 1 : settle, end = player ? kMaxFrames : settle + kHomeFrames;
+  long frame = 0;
+  for (; frame < end && (frameLimit < 0 || frame < frameLimit); ++frame) {
+    if (player && (player->finished() || player->failed())) break;
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = cpuSeconds();
+    drawn.frame();
+    const double spent =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (frame < firstTimed) continue;
+    out.seconds += spent;
+    out.cpu += cpuSeconds() - cpuStart;
+    out.worst = std::max(out.worst, spent);
+    ++out.frames;
+    hw::LayerCache::Stats s = backend->layerStats();
+    out.kept += s.kept, out.rebuilt += s.rebuilt, out.over += s.drawn;
+  }
+  if (!player && drawn.runtime.world().sceneIndex() != level.scene)
+    out.error = "the scene did not load";
+  if (player && player->failed()) out.error = "the level script failed: " + player->pending();
+  if (player && !player->finished() && frameLimit < 0) out.error = "the level script hung";
+  if (out.frames == 0 && out.error.empty()) out.error = "no frame was timed";
+  return out;
+}
+
+// One play a repetition: the manual time is the mean frame of the play.
+void BM_RealScene(benchmark::State& state, bool x11, const LevelPlay& level) {
+  // Every run has every counter, a skipped one too: a CSV's columns are the first run's.
+  for (const char* c : {"frames", "cpu_ms", "worst_ms", "kept", "rebuilt", "over"})
+    state.counters[c] = 0;
   if (!startVideo(state, x11)) return;
   SDL_Window* window = openWindow();
   hw::log::setEcho(std::getenv("HW_BENCH_LOG") != nullptr);
-  {
-    hw::test::TempFolder folder;
-    if (busy.repeatLaunch) {  // the first launch that leaves its store and raster cache
-      DrawnRuntime first(window, folder.path());
-      if (first.runtime.boot(busy.scene))
-        for (int i = 0; i < 10; ++i) first.frame();
+  const long frameLimit = hw::bench::smokeRun() ? 30 : -1;
+  for (auto _ : state) {
+    PlayFigures play = playLevel(window, level, frameLimit);
+    if (!play.error.empty()) {
+      state.SkipWithError(play.error.c_str());
+      break;
     }
-    DrawnRuntime drawn(window, busy.repeatLaunch ? folder.path() : std::filesystem::path());
-    hw::Runtime& runtime = drawn.runtime;
-    hw::World& world = runtime.world();
-    auto parsed = hw::parseScript(busy.play, "busy moment");
-    std::unique_ptr<hw::ScriptPlayer> player;
-    if (!parsed.errors.empty()) {
-      state.SkipWithError(parsed.errors.front().c_str());
-    } else if (!runtime.boot(busy.scene)) {
-      state.SkipWithError("the build list does not load");
-    } else {
-      player = std::make_unique<hw::ScriptPlayer>(world, std::move(parsed.script),
-                                                  /*quitWhenDone=*/false);
-      runtime.setBeforeFrame([p = player.get()] { p->beforeFrame(); });
-      for (int i = 0; i < 120; ++i) drawn.frame();
-      if (world.sceneIndex() != busy.scene) state.SkipWithError("the scene did not load");
-      state.SetLabel(world.sceneName());
-      // What the static layer did: draws a frame kept in it, drawn into it, drawn over it.
-      auto* backend = dynamic_cast<hw::SdlBackend*>(&drawn.render->backend());
-      double kept = 0, rebuilt = 0, over = 0;
-      for (auto _ : state) {
-        drawn.frame();
-        hw::LayerCache::Stats s = backend->layerStats();
-        kept += s.kept, rebuilt += s.rebuilt, over += s.drawn;
-      }
-      state.counters["kept"] = benchmark::Counter(kept, benchmark::Counter::kAvgIterations);
-      state.counters["rebuilt"] = benchmark::Counter(rebuilt, benchmark::Counter::kAvgIterations);
-      state.counters["over"] = benchmark::Counter(over, benchmark::Counter::kAvgIterations);
-      if (player->failed()) state.SkipWithError("the busy moment's script failed");
-    }
+    const double n = static_cast<double>(play.frames);
+    state.SetIterationTime(play.seconds / n);
+    state.counters["frames"] = n;
+    state.counters["cpu_ms"] = play.cpu / n * 1e3;
+    state.counters["worst_ms"] = play.worst * 1e3;
+    // What the static layer did in an average frame: draws kept in it, drawn into it, over it.
+    state.counters["kept"] = play.kept / n;
+    state.counters["rebuilt"] = play.rebuilt / n;
+    state.counters["over"] = play.over / n;
   }
   hw::log::setEcho(true);
   SDL_DestroyWindow(window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-// Named BM_RealScene/VIDEO/NAME. Two seconds of play per repetition, the same in each
-// (repetitions must agree).
+// Named BM_RealScene/VIDEO/NAME; one play per repetition.
 const bool kRealScenes = [] {
   for (bool x11 : {true, false})
-    for (const BusyScene& busy : kBusyScenes) {
-      std::string name = std::string("BM_RealScene/") + (x11 ? "x11/" : "dummy/") + busy.name;
-      benchmark::RegisterBenchmark(name.c_str(), BM_RealScene, x11, busy)
+    for (const LevelPlay& level : kLevels) {
+      std::string name = std::string("BM_RealScene/") + (x11 ? "x11/" : "dummy/") + level.name;
+      benchmark::RegisterBenchmark(name.c_str(), BM_RealScene, x11, level)
           ->Unit(benchmark::kMillisecond)
-          ->Iterations(120);
+          ->UseManualTime()
+          ->Iterations(1);
     }
   return true;
 }();

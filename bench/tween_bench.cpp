@@ -12,11 +12,11 @@
 #include <algorithm>
 #include <cstdint>  // tweeny's headers use the fixed-width types without including this
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/median_summary.h"
 #include "engine/core/world.h"
 #include "engine/tween/tween.h"
 #include "engine/tween/tween_system.h"
@@ -104,32 +104,17 @@ BENCHMARK(BM_Ours)->Args({10000, 0})->Args({100000, 0})->Args({100000, 1});
 BENCHMARK(BM_Tweeny)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_Floor)->Arg(10000)->Arg(100000);
 
-// Keeps the console output and remembers ns per tween of each run for the summary line.
-class Summary : public benchmark::ConsoleReporter {
- public:
-  // No colours: a script reads the last line as it stands.
-  Summary() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      auto it = r.counters.find("ns_per_tween");
-      if (it != r.counters.end()) ns[r.benchmark_name()] = it->second.value * 1e9;
-    }
-  }
-  std::map<std::string, double> ns;
-};
-
-double mean(const Summary& s, const std::string& a, const std::string& b) {
-  auto ia = s.ns.find(a), ib = s.ns.find(b);
-  if (ia == s.ns.end() || ib == s.ns.end()) return 0;
-  return (ia->second + ib->second) / 2;
+// Nanoseconds per tween-step of two runs' medians, averaged; 0 when either did not run.
+double mean(hw::bench::MedianSummary& s, const std::string& a, const std::string& b) {
+  const double x = s.counter(a, "ns_per_tween"), y = s.counter(b, "ns_per_tween");
+  return x > 0 && y > 0 ? (x + y) / 2 * 1e9 : 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  Summary summary;
+  hw::bench::MedianSummary summary;
   benchmark::RunSpecifiedBenchmarks(&summary);
   double ours = mean(summary, "BM_Ours/10000/0", "BM_Ours/100000/0");
   double tweeny = mean(summary, "BM_Tweeny/10000", "BM_Tweeny/100000");
@@ -137,4 +122,5 @@ int main(int argc, char** argv) {
   std::printf("tween step ns: ours %.2f tweeny %.2f floor %.2f ratio %.2f floor ratio %.2f\n", ours,
               tweeny, floor, tweeny > 0 ? ours / tweeny : 0.0, floor > 0 ? ours / floor : 0.0);
   benchmark::Shutdown();
+  return summary.exitCode();
 }

@@ -1,17 +1,22 @@
-// Whole-process runs of the executable beside a bare SDL2 program doing the least the same
-// job needs (bench/peers/bare_sdl_window.cpp), in the same run, each as a user starts it:
+// Whole-process runs of the executable, each beside a bare SDL2 program doing the least the
+// same job needs (bench/peers/bare_sdl_window.cpp), as a user starts them. Every iteration runs
+// both as separate processes, one after the other, the order alternating, so a busy machine
+// slows both alike; the time is the game's, and the counters are medians over the iterations:
+// the peer's time (peer_ms), the ratio of the two medians (ratio), the peak resident memory of
+// each (peak_MiB, peer_peak_MiB) and their ratio (peak_ratio).
 //   first_frame/*          process start to the first presented frame of the home scene
 //                          (the line "first frame presented", HW_MARK_FIRST_FRAME=1), on a
-//                          first launch (fresh data folder and raster cache) and a repeat one;
+//                          first launch (fresh data folder and caches) and a repeat one;
 //                          quit_ms is the time from that frame (the last: --frames 1) to exit
 //   whole_run/*            process start to exit of a one-frame headless run
 //   headless_screenshot/*  process start to exit of a one-frame run that writes a PNG
-//   peak_memory/*          peak resident memory of the windowed home scene over two seconds,
-//                          first launch (privacy panel, nothing cached) and repeat launch
+//   peak_memory/*          the windowed home scene for three seconds, first launch (privacy
+//                          panel, nothing cached) and repeat launch; read peak_MiB
 // The game always gets a temporary --data-dir and opens sound as for a player (without a sound
 // card: ALSA probed, then the dummy driver); "silent" skips the probe. "dummy" runs use SDL's
 // dummy video driver (no display); "x11" runs need one (xvfb-run -a, see
-// bench/run_window_benchmarks.sh) and are skipped without it.
+// bench/run_window_benchmarks.sh) and are skipped without it. Pin the binary to one core
+// (taskset -c N) to compare like with like: both sides inherit it.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -28,9 +33,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/smoke.h"
+
 extern char** environ;
 
 namespace {
+
+using hw::bench::smokeRun;
 
 constexpr const char* kMarker = "first frame presented";
 
@@ -97,18 +106,18 @@ Run spawnAndWait(const std::vector<std::string>& argv, const std::vector<std::st
 
 enum class Measure { FirstFrame, Exit };
 
-// Where the game keeps its store and raster cache: a fresh folder for every run (a first
-// launch: privacy panel, nothing cached), or one folder kept for the benchmark and filled by
-// an untimed run first (a repeat launch). Never the user's own folders.
-enum class Folder { None, Fresh, Kept };
+// Where the game keeps its store and caches: a fresh folder for every run (a first launch:
+// privacy panel, nothing cached), or one folder kept for the benchmark and filled by an
+// untimed run first (a repeat launch). Never the user's own folders.
+enum class Folder { Fresh, Kept };
 
 struct Scenario {
   const char* name;
   bool needsDisplay;
   Measure measure;
   Folder folder;
-  std::vector<std::string> argv;
-  std::vector<std::string> env;
+  std::vector<std::string> game, peer;  // argv of each
+  std::vector<std::string> env;         // both sides run with it
 };
 
 const std::string kPng = "/tmp/hw-window-bench-" + std::to_string(getpid()) + ".png";
@@ -120,59 +129,47 @@ std::vector<Scenario> scenarios() {
   // The game opens sound as it does for a player: on a machine without a sound card SDL probes
   // ALSA and the game falls back to the dummy driver. The bare peer opens no audio.
   const std::string dummy = "SDL_VIDEODRIVER=dummy", mark = "HW_MARK_FIRST_FRAME=1";
+  const std::string seconds = smokeRun() ? "0.2" : "3";
   using M = Measure;
   using F = Folder;
-  const std::vector<std::string> oneFrame{game, "--frames", "1"};
+  const std::vector<std::string> oneFrame{game, "--frames", "1"},
+      headless{game, "--headless", "--frames", "1"};
+  const std::vector<std::string> windowed{game, "--seconds", seconds};
+  const std::vector<std::string> bareFrame{bare}, bareWindowed{bare, "--seconds", seconds};
   return {
-      {"first_frame/dummy/bare_sdl2", false, M::FirstFrame, F::None, {bare}, {dummy}},
-      {"first_frame/dummy/hearthwood_first_launch",
+      {"first_frame/dummy/first_launch",
        false,
        M::FirstFrame,
        F::Fresh,
        oneFrame,
+       bareFrame,
        {dummy, mark}},
-      {"first_frame/dummy/hearthwood_repeat_launch",
+      {"first_frame/dummy/repeat_launch",
        false,
        M::FirstFrame,
        F::Kept,
        oneFrame,
+       bareFrame,
        {dummy, mark}},
-      {"first_frame/x11/bare_sdl2", true, M::FirstFrame, F::None, {bare}, {}},
-      {"first_frame/x11/hearthwood_first_launch", true, M::FirstFrame, F::Fresh, oneFrame, {mark}},
-      {"first_frame/x11/hearthwood_repeat_launch", true, M::FirstFrame, F::Kept, oneFrame, {mark}},
-      {"first_frame/x11/hearthwood_silent",
+      {"first_frame/x11/first_launch", true, M::FirstFrame, F::Fresh, oneFrame, bareFrame, {mark}},
+      {"first_frame/x11/repeat_launch", true, M::FirstFrame, F::Kept, oneFrame, bareFrame, {mark}},
+      {"first_frame/x11/silent_repeat_launch",
        true,
        M::FirstFrame,
        F::Kept,
        oneFrame,
+       bareFrame,
        {mark, "SDL_AUDIODRIVER=dummy"}},
-      {"whole_run/dummy/bare_sdl2", false, M::Exit, F::None, {bare}, {dummy}},
-      {"whole_run/dummy/hearthwood_headless",
-       false,
-       M::Exit,
-       F::Kept,
-       {game, "--headless", "--frames", "1"},
-       {dummy}},
-      {"headless_screenshot/bare_sdl2", false, M::Exit, F::None, {bare, "--png", kPng}, {dummy}},
-      {"headless_screenshot/hearthwood",
+      {"whole_run/dummy/headless", false, M::Exit, F::Kept, headless, bareFrame, {dummy}},
+      {"headless_screenshot",
        false,
        M::Exit,
        F::Kept,
        {game, "--headless", "--frames", "1", "--screenshot", kPng},
+       {bare, "--png", kPng},
        {dummy}},
-      {"peak_memory/x11/bare_sdl2", true, M::Exit, F::None, {bare, "--seconds", "2"}, {}},
-      {"peak_memory/x11/hearthwood_first_launch",
-       true,
-       M::Exit,
-       F::Fresh,
-       {game, "--seconds", "2"},
-       {}},
-      {"peak_memory/x11/hearthwood_repeat_launch",
-       true,
-       M::Exit,
-       F::Kept,
-       {game, "--seconds", "2"},
-       {}},
+      {"peak_memory/x11/first_launch", true, M::Exit, F::Fresh, windowed, bareWindowed, {}},
+      {"peak_memory/x11/repeat_launch", true, M::Exit, F::Kept, windowed, bareWindowed, {}},
   };
 }
 
@@ -181,13 +178,30 @@ std::string makeFolder() {
   return mkdtemp(name) ? name : "";
 }
 
-// The game's arguments with its store in `folder` (the raster cache goes beside it).
+// The game's arguments with its store in `folder` (the caches go beside it).
 std::vector<std::string> inFolder(std::vector<std::string> argv, const std::string& folder) {
   argv.insert(argv.begin() + 1, {"--data-dir", folder + "/data"});
   return argv;
 }
 
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// What one side's runs gave.
+struct Side {
+  std::vector<double> seconds, peakMiB, quitMs;
+};
+
+const char* const kCounters[] = {"peer_ms",    "ratio",   "peak_MiB",    "peer_peak_MiB",
+                                 "peak_ratio", "quit_ms", "peer_quit_ms"};
+
 void BM_Process(benchmark::State& state, const Scenario& s) {
+  // Every run has every counter, a skipped one too: a CSV's columns are the first run's.
+  for (const char* c : kCounters) state.counters[c] = 0;
   if (s.needsDisplay && !std::getenv("DISPLAY")) {
     state.SkipWithError("needs a display: run under xvfb-run -a");
     return;
@@ -195,44 +209,59 @@ void BM_Process(benchmark::State& state, const Scenario& s) {
   std::string kept;
   if (s.folder == Folder::Kept) {
     kept = makeFolder();
-    spawnAndWait(inFolder(s.argv, kept), s.env);  // the first launch fills it
+    spawnAndWait(inFolder(s.game, kept), s.env);  // the first launch fills it
   }
-  double peak = 0;
-  std::vector<double> quits;
-  for (auto _ : state) {
-    std::string fresh = s.folder == Folder::Fresh ? makeFolder() : "";
-    const std::string& folder = s.folder == Folder::Fresh ? fresh : kept;
-    Run run = spawnAndWait(s.folder == Folder::None ? s.argv : inFolder(s.argv, folder), s.env);
+  Side game, peer;
+  // One run of either side; false (the benchmark skipped) when it failed.
+  auto runSide = [&](bool isGame) {
+    std::string fresh = isGame && s.folder == Folder::Fresh ? makeFolder() : "";
+    const std::string& folder = fresh.empty() ? kept : fresh;
+    Run run = spawnAndWait(isGame ? inFolder(s.game, folder) : s.peer, s.env);
     if (!fresh.empty()) std::filesystem::remove_all(fresh);
+    const std::string& program = isGame ? s.game[0] : s.peer[0];
     if (!WIFEXITED(run.status) || WEXITSTATUS(run.status) != 0) {
-      state.SkipWithError(("the run failed: " + s.argv[0]).c_str());
-      break;
+      state.SkipWithError(("the run failed: " + program).c_str());
+      return false;
     }
     if (s.measure == Measure::FirstFrame && run.toMarker < 0) {
-      state.SkipWithError("no first-frame line");
-      break;
+      state.SkipWithError(("no first-frame line: " + program).c_str());
+      return false;
     }
-    state.SetIterationTime(s.measure == Measure::FirstFrame ? run.toMarker : run.toExit);
-    peak = std::max(peak, run.peakMiB);
-    if (run.toMarker >= 0) quits.push_back((run.toExit - run.toMarker) * 1000);
+    Side& side = isGame ? game : peer;
+    side.seconds.push_back(s.measure == Measure::FirstFrame ? run.toMarker : run.toExit);
+    side.peakMiB.push_back(run.peakMiB);
+    if (run.toMarker >= 0) side.quitMs.push_back((run.toExit - run.toMarker) * 1000);
+    return true;
+  };
+  bool gameFirst = false;
+  for (auto _ : state) {
+    gameFirst = !gameFirst;
+    if (!runSide(gameFirst) || !runSide(!gameFirst)) break;
+    state.SetIterationTime(game.seconds.back());
   }
   if (!kept.empty()) std::filesystem::remove_all(kept);
-  state.counters["peak_MiB"] = peak;
+  if (game.seconds.empty() || peer.seconds.empty()) return;
+  state.counters["peer_ms"] = median(peer.seconds) * 1000;
+  state.counters["ratio"] = median(game.seconds) / median(peer.seconds);
+  state.counters["peak_MiB"] = median(game.peakMiB);
+  state.counters["peer_peak_MiB"] = median(peer.peakMiB);
+  state.counters["peak_ratio"] = median(game.peakMiB) / median(peer.peakMiB);
   // From the first (and, with --frames 1, last) presented frame to the end of the process.
-  if (!quits.empty()) {
-    std::sort(quits.begin(), quits.end());
-    state.counters["quit_ms"] = quits[quits.size() / 2];
-  }
+  state.counters["quit_ms"] = median(game.quitMs);
+  state.counters["peer_quit_ms"] = median(peer.quitMs);
 }
 
 const bool registered = [] {
   static const std::vector<Scenario> all = scenarios();
   for (const Scenario& s : all) {
+    // Pairs of runs: three of the memory ones (three seconds each), else fifteen.
     bool memory = std::strncmp(s.name, "peak_memory", 11) == 0;
     benchmark::RegisterBenchmark(s.name, BM_Process, s)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(memory ? 3 : 15);
+        ->Iterations(smokeRun() ? 1
+                     : memory   ? 3
+                                : 15);
   }
   return true;
 }();
