@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/core/world.h"
+#include "engine/device/store.h"
 #include "engine/services/rate_prompt.h"
 #include "game/audio/audio_manager.h"
 #include "game/shell/loading_scene.h"
@@ -13,6 +14,7 @@ namespace {
 constexpr int kLoadingScene = 1;
 // The rate prompt counts every event name alike; this one marks a level begun.
 constexpr std::string_view kLevelStartEvent = "LevelStart";
+constexpr int kFinished = 1;
 
 }  // namespace
 
@@ -24,6 +26,18 @@ void nextThroughLoading(World& world, int sceneInd, bool click) {
   if (click) playSound("Clicked");
   LoadingScene::sceneInd = sceneInd;
   world.loadScene(kLoadingScene);
+}
+
+std::string doneKey(int scene) {
+  return "Done " + std::to_string(scene);
+}
+
+void recordFinished(World& world) {
+  if (Store* store = world.system<Store>()) store->setInt(doneKey(world.sceneIndex()), kFinished);
+}
+
+bool isFinished(const Store& store, int scene) {
+  return store.getInt(doneKey(scene), 0) == kFinished;
 }
 
 void playSound(const std::string& name) {

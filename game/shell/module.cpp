@@ -2,6 +2,8 @@
 #include "engine/scene/registry.h"
 #include "game/game_module.h"
 #include "game/shell/game_play.h"
+#include "game/shell/level_done.h"
+#include "game/shell/level_progress.h"
 #include "game/shell/loading_scene.h"
 #include "game/shell/main_menu.h"
 #include "game/shell/parental_gate.h"
@@ -23,6 +25,8 @@ void registerShellComponents(Registry& r) {
   registerParentalGate(r);
   registerSettingController(r);
   registerSettingPanel(r);
+  registerLevelDone(r);
+  registerLevelProgress(r);
 }
 
 }  // namespace hw

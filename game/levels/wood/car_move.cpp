@@ -7,6 +7,7 @@
 #include "engine/scene/registry.h"
 #include "engine/tween/tween.h"
 #include "game/audio/audio_manager.h"
+#include "game/shell/level_flow.h"
 #include "game/shell/loading_scene.h"
 
 namespace hw {
@@ -18,6 +19,8 @@ void CarMove::start() {
   tween::moveLocalX(*Car, kOutX, kDriveSeconds).onComplete([self] {
     if (!self) return;
     if (AudioManager* player = AudioManager::instance.get()) player->Stop("Car");
+    // The one level without a next button: the drive's end is its finish.
+    level::recordFinished(self->world());
     LoadingScene::sceneInd = kNextSceneInd;
     self->world().loadScene(1);
   });
