@@ -176,6 +176,22 @@ TEST_F(LevelProgressTest, ACelebrationNeedsEveryLevelNotJustTheKey) {
   EXPECT_EQ(pulsing(), std::set<std::string>{"Crane"});
 }
 
+// A tile added to the picker but left out of the pulse's walk would never get its sticker; one
+// whose scene differs from what its button loads would get another level's.
+TEST_F(LevelProgressTest, EveryTileIsWalkedOnceAndStandsForTheSceneItsButtonLoads) {
+  home({});
+  std::vector<LevelTile*> inPanel;
+  world().find("Canvas/LevelPanel")->getComponentsInChildren<LevelTile>(inPanel, true);
+  std::set<LevelTile*> walked;
+  for (const Handle<LevelTile>& tile : world().find("Menu")->getComponent<LevelProgress>()->tiles)
+    EXPECT_TRUE(walked.insert(tile.get()).second) << tile->object().path() << " twice";
+  EXPECT_EQ(walked, std::set<LevelTile*>(inPanel.begin(), inPanel.end()));
+  for (LevelTile* tile : inPanel)
+    EXPECT_TRUE(tile->object().getComponent<Button>()->calls("SwitchScene.ChangeScene(" +
+                                                             std::to_string(tile->scene) + ")"))
+        << tile->object().path();
+}
+
 // Each level's next button, the moment it shows, records that level and no other; the car
 // drive, which has none, at the end of its drive.
 TEST_F(LevelProgressTest, ALevelIsRecordedFinishedWhenItsNextButtonShows) {
