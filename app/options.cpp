@@ -96,6 +96,13 @@ std::optional<int> parseOptions(int argc, char** argv, RunOptions& out) {
           return "expected WIDTHxHEIGHT between 160x120 and 8192x8192";
         return {};
       });
+  std::string renderer = kDefaultRenderer == RendererChoice::Software ? "software" : "accelerated";
+  app.add_option("--renderer", renderer,
+                 "how pictures are drawn, in the window and in headless screenshots: software "
+                 "(SDL's, on the CPU) or accelerated (the GPU's: OpenGL, OpenGL ES 2, WebGL); "
+                 "default " +
+                     renderer)
+      ->check(CLI::IsMember({"software", "accelerated"}));
   app.add_flag("--check-scenes", out.checkScenes,
                "load and validate every scene of the build list; exit 1 on any error");
   try {
@@ -109,6 +116,7 @@ std::optional<int> parseOptions(int argc, char** argv, RunOptions& out) {
     return 2;
   }
   if (!screen.empty()) parseScreen(screen, out.screenWidth, out.screenHeight);
+  out.renderer = renderer == "accelerated" ? RendererChoice::Accelerated : RendererChoice::Software;
   out.sceneGiven = scene->count() > 0;
   if (out.monkey) out.headless = true;
   if (out.contentDir.empty()) out.contentDir = defaultContentDir();

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/default_renderer.h"
+
 namespace hw {
 
 struct RunOptions {
@@ -25,6 +27,7 @@ struct RunOptions {
   std::optional<std::int64_t> monkey;  // events of the built-in monkey (app/monkey.h)
   int screenWidth = 1280;
   int screenHeight = 720;
+  RendererChoice renderer = kDefaultRenderer;
 };
 
 // Parses the command line. Returns an exit code when the run should end now

@@ -70,6 +70,7 @@ EngineConfig engineConfig(const RunOptions& options) {
   config.offline = options.offline;
   config.screenWidth = options.screenWidth;
   config.screenHeight = options.screenHeight;
+  config.renderer = options.renderer;
   return config;
 }
 
@@ -110,7 +111,7 @@ int runGame(const RunOptions& options, bool endsProcess) {
   // made; the video outlives the runtime.
   std::optional<Video> video;
   if (!options.headless) {
-    if (!video.emplace().ok()) return 1;
+    if (!video.emplace(options.renderer).ok()) return 1;
     config.openAudioInBackground = true;
   }
   std::optional<Runtime> owned;

@@ -10,9 +10,6 @@
 
 #include <SDL.h>
 
-#include <cstdlib>
-#include <cstring>
-
 #include "app/frame_clock.h"
 #include "app/runtime.h"
 #include "app/window_events.h"
@@ -25,26 +22,11 @@
 #include "engine/render/sdl_backend.h"
 
 namespace hw {
-namespace {
-
-// The software renderer draws the game comfortably and needs no GPU stack: small and quick to
-// start. HW_RENDERER=accelerated asks for SDL's accelerated one (Android always uses it).
-bool wantsAcceleratedRenderer() {
-#ifdef __ANDROID__
-  return true;
-#else
-  const char* choice = std::getenv("HW_RENDERER");
-  return choice && std::strcmp(choice, "accelerated") == 0;
-#endif
-}
-
-}  // namespace
-
-Video::Video() {
+Video::Video(RendererChoice renderer) {
   // Set before video starts (hints are read on other threads once the audio device opens on
   // its own): X11 decides how to present software frames when it makes the window's surface
   // (with acceleration, through Mesa: ~95 MiB and ~100 ms more).
-  if (!wantsAcceleratedRenderer()) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (renderer == RendererChoice::Software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   ok_ = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
   if (!ok_) log::error(std::string("cannot start video: ") + SDL_GetError());
 }
@@ -93,7 +75,7 @@ class WindowLoop {
 };
 
 bool WindowLoop::open() {
-  bool accelerated = wantsAcceleratedRenderer();
+  bool accelerated = options_.renderer == RendererChoice::Accelerated;
   window_ = SDL_CreateWindow("Hearthwood", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                              runtime_.config().screenWidth, runtime_.config().screenHeight,
                              SDL_WINDOW_RESIZABLE);

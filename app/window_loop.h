@@ -13,7 +13,8 @@ class Runtime;
 // time) and stopped after the runtime is gone.
 class Video {
  public:
-  Video();
+  // With the software renderer, X11 is told to present its frames without Mesa.
+  explicit Video(RendererChoice renderer);
   ~Video();
   Video(const Video&) = delete;
   Video& operator=(const Video&) = delete;

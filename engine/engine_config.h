@@ -7,6 +7,10 @@
 
 namespace hw {
 
+// Which SDL renderer draws pictures: SDL's software one, or the GPU's (OpenGL, OpenGL ES 2,
+// WebGL), which phones and browsers draw with.
+enum class RendererChoice { Software, Accelerated };
+
 struct EngineConfig {
   bool headless = true;
   std::string contentDir = ".";
@@ -18,6 +22,8 @@ struct EngineConfig {
   // The screen in pixels: the window's first size, the headless picture and pointer space.
   int screenWidth = 1280;
   int screenHeight = 720;
+  // The renderer of the window and of headless pictures (screenshots).
+  RendererChoice renderer = RendererChoice::Software;
   // A test world: device services record instead of acting, no store file is written.
   bool testDevice = false;
   // Not headless: open the sound device on a worker thread instead of before the first

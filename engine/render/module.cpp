@@ -12,9 +12,9 @@ namespace hw {
 void registerRenderComponents(Registry&) {}
 
 void installRenderSystem(World& world, const EngineConfig& config) {
-  auto& render = world.addSystem(
-      std::make_unique<RenderSystem>(Content(config.contentDir, config.contentOverlays),
-                                     PixelSize{config.screenWidth, config.screenHeight}));
+  auto& render = world.addSystem(std::make_unique<RenderSystem>(
+      Content(config.contentDir, config.contentOverlays),
+      PixelSize{config.screenWidth, config.screenHeight}, config.renderer));
   world.addSystem(std::make_unique<Screenshotter>(render));
 }
 

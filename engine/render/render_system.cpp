@@ -11,9 +11,10 @@
 
 namespace hw {
 
-RenderSystem::RenderSystem(Content content, PixelSize offscreen)
+RenderSystem::RenderSystem(Content content, PixelSize offscreen, RendererChoice renderer)
     : content_(std::move(content)),
       offscreenSize_(offscreen),
+      renderer_(renderer),
       backend_(std::make_unique<NullRenderBackend>()),
       markFirstFrame_(std::getenv("HW_MARK_FIRST_FRAME") != nullptr) {}
 
@@ -26,7 +27,10 @@ void RenderSystem::setBackend(std::unique_ptr<RenderBackend> backend) {
 
 bool RenderSystem::drawOffscreen() {
   if (backend_->drawsPictures()) return true;
-  auto offscreen = SdlBackend::offscreen(content_, offscreenSize_.w, offscreenSize_.h);
+  auto offscreen =
+      renderer_ == RendererChoice::Accelerated
+          ? SdlBackend::offscreenAccelerated(content_, offscreenSize_.w, offscreenSize_.h)
+          : SdlBackend::offscreen(content_, offscreenSize_.w, offscreenSize_.h);
   if (!offscreen) return false;
   setBackend(std::move(offscreen));
   return true;

@@ -12,6 +12,7 @@
 
 #include "engine/core/system.h"
 #include "engine/device/content.h"
+#include "engine/engine_config.h"
 #include "engine/render/render_backend.h"
 #include "engine/render/view.h"
 
@@ -19,15 +20,18 @@ namespace hw {
 
 class RenderSystem : public System {
  public:
-  // `offscreen`: the size of the picture drawOffscreen() draws into (headless runs).
-  explicit RenderSystem(Content content, PixelSize offscreen = {1280, 720});
+  // `offscreen`: the size of the picture drawOffscreen() draws into (headless runs), with
+  // `renderer`.
+  explicit RenderSystem(Content content, PixelSize offscreen = {1280, 720},
+                        RendererChoice renderer = RendererChoice::Software);
   ~RenderSystem() override;
 
   RenderBackend& backend() { return *backend_; }
   // Replaces the backend (null: the null backend); the old one is destroyed now.
   void setBackend(std::unique_ptr<RenderBackend> backend);
-  // Switches a headless world to drawing into a picture in memory (the headless screen
-  // size); false (logged) when it cannot. Does nothing when it already draws pictures.
+  // Switches a headless world to drawing into a picture (the headless screen size): in memory
+  // with the software renderer, in a GPU texture of a hidden window with the accelerated one;
+  // false (logged) when it cannot. Does nothing when it already draws pictures.
   bool drawOffscreen();
 
   // Whether the world's render step draws (headless); off while a window loop calls draw().
@@ -54,6 +58,7 @@ class RenderSystem : public System {
  private:
   Content content_;
   PixelSize offscreenSize_;
+  RendererChoice renderer_;
   std::unique_ptr<RenderBackend> backend_;
   bool drawEachFrame_ = true;
   std::vector<std::string> pendingShots_;

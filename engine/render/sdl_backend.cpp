@@ -40,7 +40,32 @@ struct QuadCopy {
   double angle = 0;  // degrees clockwise, about the centre of dst
   bool flipH = false, flipV = false;
   float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+  bool isPlainCopy() const { return angle == 0 && !flipH && !flipV; }
 };
+
+// The texels of a quad copy's part of a tw × th texture, in whole texels as SDL copies them.
+SDL_Rect sourceRect(const QuadCopy& q, int tw, int th) {
+  SDL_Rect src{static_cast<int>(std::lround(q.u0 * tw)), static_cast<int>(std::lround(q.v0 * th)),
+               0, 0};
+  src.w = static_cast<int>(std::lround(q.u1 * tw)) - src.x;
+  src.h = static_cast<int>(std::lround(q.v1 * th)) - src.y;
+  return src;
+}
+
+// Where a plain copy lands. `snap`: on whole pixels (text stays sharp). A texture made for
+// this size is copied 1:1: its size is the drawn one rounded up to cover the sprite's shape,
+// and SDL cuts the drawn size down to whole pixels, so a pixel either way would make SDL scale
+// it, softer and several times slower.
+void placeCopy(QuadCopy& q, int tw, int th, bool whole, bool snap) {
+  if (snap) {
+    q.dst.x = std::round(q.dst.x);
+    q.dst.y = std::round(q.dst.y);
+  }
+  if (whole && std::abs(q.dst.w - tw) <= 1 && std::abs(q.dst.h - th) <= 1) {
+    q.dst.w = static_cast<float>(tw);
+    q.dst.h = static_cast<float>(th);
+  }
+}
 
 std::optional<QuadCopy> asQuadCopy(const Mesh& m) {
   if (m.vertices.size() != 4 || m.indices.size() != 6) return std::nullopt;
@@ -106,7 +131,12 @@ std::unique_ptr<SdlBackend> SdlBackend::forWindow(SDL_Window* window, Content co
                                                   bool accelerated, bool vsync) {
   Uint32 sync = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
   SDL_Renderer* r = nullptr;
-  if (accelerated) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | sync);
+  if (accelerated) {
+    r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | sync);
+    if (!r)
+      log::info(std::string("no accelerated renderer (") + SDL_GetError() +
+                "): drawing with the software one");
+  }
   if (!r) {
     // Without this, SDL under X11 presents software frames through Mesa: ~95 MiB and ~100 ms.
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -148,20 +178,67 @@ std::unique_ptr<SdlBackend> SdlBackend::offscreen(Content content, int w, int h)
       new SdlBackend(r, surface, std::move(content), surface->format->format));
 }
 
+std::unique_ptr<SdlBackend> SdlBackend::offscreenAccelerated(Content content, int w, int h) {
+  auto fail = [](const std::string& why) {
+    log::error("cannot draw with an accelerated renderer: " + why);
+    return nullptr;
+  };
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    return fail(std::string("no video: ") + SDL_GetError());
+  SDL_Window* window = SDL_CreateWindow("Hearthwood", SDL_WINDOWPOS_UNDEFINED,
+                                        SDL_WINDOWPOS_UNDEFINED, w, h, SDL_WINDOW_HIDDEN);
+  SDL_Renderer* r =
+      window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE)
+             : nullptr;
+  SDL_RendererInfo info;
+  std::string why = SDL_GetError();
+  if (r && (SDL_GetRendererInfo(r, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) != 0 ||
+            std::strcmp(info.name, "software") == 0)) {
+    why = "only the software renderer is there";
+    SDL_DestroyRenderer(r);
+    r = nullptr;
+  }
+  // The picture is a target texture: a hidden window's own pixels may never be drawn.
+  SDL_Texture* frame =
+      r ? SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h) : nullptr;
+  if (r && (!frame || SDL_SetRenderTarget(r, frame) != 0)) why = SDL_GetError();
+  if (!frame || SDL_GetRenderTarget(r) != frame) {
+    if (frame) SDL_DestroyTexture(frame);
+    if (r) SDL_DestroyRenderer(r);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return fail(why);
+  }
+  auto backend = std::unique_ptr<SdlBackend>(
+      new SdlBackend(r, nullptr, std::move(content), SDL_PIXELFORMAT_UNKNOWN));
+  backend->hiddenWindow_ = window;
+  backend->frameTexture_ = frame;
+  log::info(std::string("drawing offscreen with the ") + info.name + " renderer");
+  return backend;
+}
+
 SdlBackend::~SdlBackend() {
   for (auto& [key, g] : generated_) SDL_DestroyTexture(g.texture);
   generated_.clear();
   layers_.reset();
   texts_.reset();
   sprites_.reset();
+  if (frameTexture_) SDL_DestroyTexture(frameTexture_);
   SDL_DestroyRenderer(renderer_);
   if (target_) SDL_FreeSurface(target_);
   if (kept_) SDL_FreeSurface(kept_);
+  if (hiddenWindow_) {
+    SDL_DestroyWindow(hiddenWindow_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
 }
 
 PixelSize SdlBackend::outputSize() const {
   PixelSize s;
-  SDL_GetRendererOutputSize(renderer_, &s.w, &s.h);
+  if (frameTexture_)
+    SDL_QueryTexture(frameTexture_, nullptr, nullptr, &s.w, &s.h);
+  else
+    SDL_GetRendererOutputSize(renderer_, &s.w, &s.h);
   return s;
 }
 
@@ -218,8 +295,15 @@ void SdlBackend::setClip(const std::optional<PixelRect>& clip) {
   }
 }
 
+void SdlBackend::countCall(SDL_Texture* texture) {
+  ++stats_.calls;
+  if (stats_.calls > 1 && texture != lastCallTexture_) ++stats_.textureSwitches;
+  lastCallTexture_ = texture;
+}
+
 void SdlBackend::drawMesh(SDL_Texture* texture, int tw, int th, const Mesh& mesh, Color color,
                           bool snap) {
+  countCall(texture);
   if (auto q = asQuadCopy(mesh)) {
     if (!texture) {
       if (q->angle == 0) {
@@ -230,24 +314,11 @@ void SdlBackend::drawMesh(SDL_Texture* texture, int tw, int th, const Mesh& mesh
       }
     } else {
       tint(texture, color);
-      SDL_Rect src{static_cast<int>(std::lround(q->u0 * tw)),
-                   static_cast<int>(std::lround(q->v0 * th)), 0, 0};
-      src.w = static_cast<int>(std::lround(q->u1 * tw)) - src.x;
-      src.h = static_cast<int>(std::lround(q->v1 * th)) - src.y;
+      SDL_Rect src = sourceRect(*q, tw, th);
       if (src.w <= 0 || src.h <= 0) return;
       bool whole = src.x == 0 && src.y == 0 && src.w == tw && src.h == th;
-      if (q->angle == 0 && !q->flipH && !q->flipV) {
-        if (snap) {
-          q->dst.x = std::round(q->dst.x);
-          q->dst.y = std::round(q->dst.y);
-        }
-        // A texture made for this size is copied 1:1. Its size is the drawn one rounded up to
-        // cover the sprite's shape, and SDL cuts the drawn size down to whole pixels: a
-        // pixel either way would make SDL scale it, softer and several times slower.
-        if (whole && std::abs(q->dst.w - tw) <= 1 && std::abs(q->dst.h - th) <= 1) {
-          q->dst.w = static_cast<float>(tw);
-          q->dst.h = static_cast<float>(th);
-        }
+      if (q->isPlainCopy()) {
+        placeCopy(*q, tw, th, whole, snap);
         SDL_RenderCopyF(renderer_, texture, whole ? nullptr : &src, &q->dst);
       } else {
         int flip = (q->flipH ? SDL_FLIP_HORIZONTAL : 0) | (q->flipV ? SDL_FLIP_VERTICAL : 0);
@@ -307,6 +378,7 @@ void SdlBackend::flush() {
     cleared_ = true;
     layers_->drawFrame(drawn_, clear_, outputSize(), [&](std::size_t i) { drawNow(drawn_[i]); });
     layerStats_ = layers_->stats();
+    drawBatch();
     return;
   }
   if (!cleared_) {
@@ -318,6 +390,7 @@ void SdlBackend::flush() {
   }
   // Draws after the frame was first read (none in a frame the render system draws).
   for (std::size_t i = from; i < drawn_.size(); ++i) drawNow(drawn_[i]);
+  drawBatch();
 }
 
 std::optional<LayerDraw> SdlBackend::resolve(Pending& p) {
@@ -370,8 +443,78 @@ std::optional<LayerDraw> SdlBackend::resolve(Pending& p) {
 }
 
 void SdlBackend::drawNow(const LayerDraw& d) {
+  ++stats_.objects;
+  if (!software_) return batchMesh(d);
   setClip(d.clip);
   drawMesh(d.texture, d.tw, d.th, d.mesh, d.tint, d.snap);
+}
+
+void SdlBackend::batchMesh(const LayerDraw& d) {
+  SDL_Texture* texture = d.texture;
+  const SDL_BlendMode blend =
+      texture && channel(d.tint.a) == 255 && d.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+  if (batch_.indices.empty() || batch_.texture != texture || batch_.blend != blend ||
+      batch_.clip != d.clip) {
+    drawBatch();
+    batch_.texture = texture;
+    batch_.blend = blend;
+    batch_.clip = d.clip;
+  }
+  SDL_Color c = toSdl(d.tint);
+  std::uint32_t color;
+  std::memcpy(&color, &c, sizeof color);
+  const int base = static_cast<int>(batch_.colors.size());
+  auto vertex = [&](float x, float y, float u, float v) {
+    batch_.xy.insert(batch_.xy.end(), {x, y});
+    batch_.uv.insert(batch_.uv.end(), {u, v});
+    batch_.colors.push_back(color);
+  };
+  // A plain copy lands where the software renderer puts it, on the same texels.
+  auto q = texture ? asQuadCopy(d.mesh) : std::nullopt;
+  if (q && q->isPlainCopy()) {
+    SDL_Rect src = sourceRect(*q, d.tw, d.th);
+    if (src.w <= 0 || src.h <= 0) return;
+    placeCopy(*q, d.tw, d.th, src.x == 0 && src.y == 0 && src.w == d.tw && src.h == d.th, d.snap);
+    const float u0 = static_cast<float>(src.x) / d.tw, v0 = static_cast<float>(src.y) / d.th;
+    const float u1 = static_cast<float>(src.x + src.w) / d.tw;
+    const float v1 = static_cast<float>(src.y + src.h) / d.th;
+    // On whole pixels as the software renderer puts it (it cuts the position and size down):
+    // a texture copied 1:1 then samples each texel whole instead of blending neighbours.
+    SDL_FRect r = q->dst;
+    r = {std::trunc(r.x), std::trunc(r.y), std::trunc(r.w), std::trunc(r.h)};
+    vertex(r.x, r.y, u0, v0);
+    vertex(r.x + r.w, r.y, u1, v0);
+    vertex(r.x + r.w, r.y + r.h, u1, v1);
+    vertex(r.x, r.y + r.h, u0, v1);
+    for (int i : {0, 1, 2, 0, 2, 3}) batch_.indices.push_back(base + i);
+    return;
+  }
+  for (const Vertex& v : d.mesh.vertices) vertex(v.pos.x, v.pos.y, v.uv.x, v.uv.y);
+  for (int i : d.mesh.indices) batch_.indices.push_back(base + i);
+}
+
+void SdlBackend::drawBatch() {
+  if (batch_.indices.empty()) return;
+  setClip(batch_.clip);
+  const auto blend = static_cast<SDL_BlendMode>(batch_.blend);
+  // The tint is in the vertex colours.
+  if (batch_.texture) {
+    SDL_SetTextureColorMod(batch_.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(batch_.texture, 255);
+    SDL_SetTextureBlendMode(batch_.texture, blend);
+  } else {
+    SDL_SetRenderDrawBlendMode(renderer_, blend);
+  }
+  SDL_RenderGeometryRaw(renderer_, batch_.texture, batch_.xy.data(), 2 * sizeof(float),
+                        reinterpret_cast<const SDL_Color*>(batch_.colors.data()), sizeof(SDL_Color),
+                        batch_.uv.data(), 2 * sizeof(float), static_cast<int>(batch_.colors.size()),
+                        batch_.indices.data(), static_cast<int>(batch_.indices.size()),
+                        sizeof(int));
+  countCall(batch_.texture);
+  batch_.xy.clear();
+  batch_.uv.clear();
+  batch_.colors.clear();
+  batch_.indices.clear();
 }
 
 SDL_Surface* SdlBackend::copyFrame() {
@@ -431,7 +574,14 @@ void SdlBackend::present() {
     if (kept_) SDL_FreeSurface(kept_);
     kept_ = copyFrame();
   }
-  SDL_RenderPresent(renderer_);
+  // A picture in a target texture is only drawn, never shown.
+  if (frameTexture_)
+    SDL_RenderFlush(renderer_);
+  else
+    SDL_RenderPresent(renderer_);
+  lastStats_ = stats_;
+  stats_ = {};
+  lastCallTexture_ = nullptr;
   if (layers_) layers_->end(std::move(drawn_));
   drawn_.clear();
   presentedOnce_ = true;
@@ -446,6 +596,17 @@ void SdlBackend::present() {
     });
 }
 
+std::size_t SdlBackend::textureBytes() const {
+  std::size_t bytes = sprites_->bytes() + texts_->bytes() + layerBytes();
+  for (const auto& [key, g] : generated_)
+    bytes += static_cast<std::size_t>(g.pixels->width) * g.pixels->height * 4;
+  if (frameTexture_) {
+    PixelSize size = outputSize();
+    bytes += static_cast<std::size_t>(size.w) * size.h * 4;
+  }
+  return bytes;
+}
+
 bool SdlBackend::saveLastFrame(const std::string& path) {
   if (!presentedOnce_) {
     log::error("cannot write screenshot " + path + ": no frame was drawn");
@@ -453,6 +614,8 @@ bool SdlBackend::saveLastFrame(const std::string& path) {
   }
   if (target_) return writePng(target_, path);
   if (kept_) return writePng(kept_, path);
+  // The target texture still holds the frame last drawn.
+  if (frameTexture_) return saveFrame(path);
   // The software renderer's window surface still holds the presented frame.
   if (software_) return saveFrame(path);
   log::error("cannot write screenshot " + path + ": the presented frame was not kept");

@@ -33,6 +33,10 @@ class SdlBackend final : public RenderBackend {
   // Draws into a w × h picture in memory with the software renderer.
   static std::unique_ptr<SdlBackend> offscreen(Content content, int w = kOffscreenWidth,
                                                int h = kOffscreenHeight);
+  // Draws into a w × h target texture of a hidden window with SDL's accelerated renderer
+  // (starting SDL video with the environment's driver). Null (logged) when there is none.
+  static std::unique_ptr<SdlBackend> offscreenAccelerated(Content content, int w = kOffscreenWidth,
+                                                          int h = kOffscreenHeight);
   ~SdlBackend() override;
 
   bool drawsPictures() const override { return true; }
@@ -61,6 +65,17 @@ class SdlBackend final : public RenderBackend {
   // The last frame's use of it (without one: every draw drawn).
   LayerCache::Stats layerStats() const { return layerStats_; }
   std::size_t layerBytes() const { return layers_ ? layers_->bytes() : 0; }
+
+  // What the last frame presented asked of SDL: the images and texts drawn (`objects`), the
+  // draw calls made for them, and how often a call's texture differed from the last one's.
+  // An accelerated renderer draws neighbouring draws that share a texture, blending and clip
+  // in one call; the software one draws each alone, and the static layer's draws not at all.
+  struct DrawStats {
+    std::size_t objects = 0, calls = 0, textureSwitches = 0;
+  };
+  DrawStats drawStats() const { return lastStats_; }
+  // Bytes held in textures: sprites, texts, run-time pixels, the static layer, the frame.
+  std::size_t textureBytes() const;
 
  private:
   SdlBackend(SDL_Renderer* renderer, SDL_Surface* target, Content content,
@@ -91,12 +106,30 @@ class SdlBackend final : public RenderBackend {
                 bool snap = false);
   void setClip(const std::optional<PixelRect>& clip);
   SDL_Surface* copyFrame();  // the frame drawn so far, as a new surface (null on failure)
+  // The accelerated path: a draw joins the batch when it shares its texture, blending and
+  // clip, else the batch is drawn first.
+  void batchMesh(const LayerDraw& draw);
+  void drawBatch();
+  void countCall(SDL_Texture* texture);
+  struct Batch {
+    SDL_Texture* texture = nullptr;
+    int blend = 0;  // SDL_BlendMode
+    std::optional<PixelRect> clip;
+    std::vector<float> xy, uv;
+    std::vector<std::uint32_t> colors;  // SDL_Color, as its four bytes
+    std::vector<int> indices;
+  };
 
   SDL_Renderer* renderer_;
   SDL_Surface* target_;  // the offscreen picture (owned), or null when drawing to a window
   SDL_Surface* kept_ = nullptr;
   bool keepLastFrame_ = false;
   bool vsync_ = false, software_ = true;
+  SDL_Window* hiddenWindow_ = nullptr;   // offscreenAccelerated's (owned, with video)
+  SDL_Texture* frameTexture_ = nullptr;  // offscreenAccelerated's picture
+  Batch batch_;
+  DrawStats stats_, lastStats_;
+  SDL_Texture* lastCallTexture_ = nullptr;
   bool presentedOnce_ = false;
   std::unique_ptr<SvgTextures> sprites_;
   std::unique_ptr<TextTextures> texts_;

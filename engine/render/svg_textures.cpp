@@ -478,4 +478,11 @@ std::size_t SvgTextures::textureCount() const {
   return n;
 }
 
+std::size_t SvgTextures::bytes() const {
+  std::size_t n = 0;
+  for (auto& [name, s] : sprites_)
+    for (auto& [key, e] : s.sizes) n += static_cast<std::size_t>(e.tex.w) * e.tex.h * 4;
+  return n;
+}
+
 }  // namespace hw

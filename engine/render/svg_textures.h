@@ -82,6 +82,7 @@ class SvgTextures {
   void endFrame();
 
   std::size_t textureCount() const;
+  std::size_t bytes() const;  // of the textures held, 4 a pixel
   std::uint64_t rasterCount() const { return rasterCount_; }
 
  private:

@@ -112,4 +112,10 @@ void TextTextures::endFrame() {
   }
 }
 
+std::size_t TextTextures::bytes() const {
+  std::size_t n = 0;
+  for (auto& [key, e] : cache_) n += static_cast<std::size_t>(e.tex.w) * e.tex.h * 4;
+  return n;
+}
+
 }  // namespace hw

@@ -37,6 +37,7 @@ class TextTextures {
   const Texture* get(std::string_view text, int pixels, bool bold, int wrapPixels, TextAlign align);
   void endFrame();
   std::size_t textureCount() const { return cache_.size(); }
+  std::size_t bytes() const;  // of the textures held, 4 a pixel
 
  private:
   struct Entry {

@@ -1,0 +1,244 @@
+// The accelerated renderer draws what the software one draws: every scene of the build list is
+// played headless to a busy moment (its level script, cut at a time into it) and its last
+// frame is taken with SDL's software renderer and with each GPU path that can be made here
+// (OpenGL through GLX, OpenGL ES 2 through EGL; under Mesa, llvmpipe), then the pictures are
+// compared pixel by pixel within kTolerance.
+//
+//   renderer_pictures BINARY SOURCE_DIR WORK_DIR
+//
+// Exits 0 when every picture matches, 1 naming each that does not, 77 (skipped) when no GPU
+// path can be made (no display, no GL).
+#include <SDL.h>
+#include <SDL_image.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Plain copies land on the same whole pixels with both, so they differ only by blending's
+// rounding (a few levels). Turned, scaled and stretched pictures (particles, a swinging hand, a
+// growing button) are sampled bilinearly on the GPU and by SDL's own rules in software, so
+// their rims differ by more: up to 0.2% of the pixels by more than 48 levels in the scenes'
+// busy moments. A wrong texture, tint, clip, order or blending shows over far more. A pixel
+// counts as different when a channel differs by more than `channel`; at most `share` of the
+// pixels may.
+struct Tolerance {
+  int channel = 48;
+  double share = 0.005;
+};
+constexpr Tolerance kTolerance;
+
+struct Case {
+  const char* name;
+  int scene;
+  const char* script;  // under tests/scripts/levels (empty: the scene plays on its own)
+  double seconds;      // the busy moment
+};
+
+const Case kCases[] = {
+    {"home", 0, "", 1.0},  // first launch: the privacy panel over the dim
+    {"loading", 1, "", 1.5},
+    {"garden", 2, "garden.script", 2.4},
+    {"tree_cutting", 3, "tree_cutting.script", 3.0},
+    {"car_drive", 4, "car_drive.script", 2.0},
+    {"house_front", 5, "house_front.script", 1.8},
+    {"crane", 6, "crane.script", 3.0},
+    {"bedroom", 7, "bedroom.script", 1.6},
+    {"kitchen", 8, "kitchen.script", 2.2},
+    {"living_room", 9, "living_room.script", 1.6},
+    {"grinder", 10, "grinder.script", 2.0},
+    {"quiz", 11, "quiz.script", 2.5},
+    {"splash", 12, "", 1.0},
+    {"ads_test", 13, "", 1.0},
+};
+
+// A GPU path: SDL's render driver and how video reaches it.
+struct Path {
+  const char* name;
+  std::vector<std::string> env;
+};
+
+// LeakSanitizer is off in them: libdbus and the GL driver (unloaded by the time it looks) keep
+// allocations of their own to the end; the software runs are leak-checked.
+const Path kPaths[] = {
+    {"opengl", {"SDL_RENDER_DRIVER=opengl", "ASAN_OPTIONS=detect_leaks=0"}},
+    {"opengles2",
+     {"SDL_RENDER_DRIVER=opengles2", "SDL_VIDEO_X11_FORCE_EGL=1", "ASAN_OPTIONS=detect_leaks=0"}},
+};
+
+// Runs the program with the environment plus `env`, standard error into `log`; its exit code.
+int run(const std::vector<std::string>& args, const std::vector<std::string>& env,
+        const fs::path& log) {
+  std::vector<std::string> envStrings(env);
+  envStrings.emplace_back("SDL_AUDIODRIVER=dummy");
+  auto named = [](const std::string& entry) { return entry.substr(0, entry.find('=') + 1); };
+  for (char** e = environ; *e; ++e)
+    if (std::none_of(envStrings.begin(), envStrings.end(),
+                     [&](const std::string& s) { return named(s) == named(*e); }))
+      envStrings.emplace_back(*e);
+  std::vector<char*> argv, envp;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  for (std::string& e : envStrings) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string readText(const fs::path& file) {
+  std::string text;
+  if (FILE* f = std::fopen(file.c_str(), "rb")) {
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    std::fclose(f);
+  }
+  return text;
+}
+
+struct Shot {
+  fs::path png;
+  std::string why;  // empty: written
+};
+
+// The case's busy moment drawn with `renderer` (plus `env`), written to WORK/NAME.png.
+Shot take(const std::string& binary, const fs::path& source, const fs::path& work, const Case& c,
+          const std::string& name, const std::string& renderer,
+          const std::vector<std::string>& env) {
+  fs::path folder = work / name;
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  Shot shot{folder / "frame.png", {}};
+  std::vector<std::string> args{binary,         "--headless",
+                                "--renderer",   renderer,
+                                "--scene",      std::to_string(c.scene),
+                                "--seconds",    std::to_string(c.seconds),
+                                "--data-dir",   (folder / "data").string(),
+                                "--screenshot", shot.png.string()};
+  if (*c.script) {
+    args.push_back("--script");
+    args.push_back((source / "tests/scripts/levels" / c.script).string());
+  }
+  int code = run(args, env, folder / "stderr.txt");
+  // A script cut short ends the run with 1 ("the run ended before this step"): the picture
+  // of its last frame is what is wanted.
+  if ((code != 0 && code != 1) || !fs::exists(shot.png))
+    shot.why = "exit " + std::to_string(code) + ": " + readText(folder / "stderr.txt");
+  return shot;
+}
+
+SDL_Surface* loadRgba(const fs::path& png) {
+  SDL_Surface* loaded = IMG_Load(png.c_str());
+  if (!loaded) return nullptr;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(loaded);
+  return rgba;
+}
+
+struct Difference {
+  bool sameSize = false;
+  int maxChannel = 0;
+  double share = 0;  // of the pixels over kTolerance.channel
+};
+
+Difference compare(SDL_Surface* a, SDL_Surface* b) {
+  Difference d;
+  if (a->w != b->w || a->h != b->h) return d;
+  d.sameSize = true;
+  long over = 0;
+  for (int y = 0; y < a->h; ++y) {
+    auto* pa = static_cast<const Uint8*>(a->pixels) + static_cast<std::ptrdiff_t>(y) * a->pitch;
+    auto* pb = static_cast<const Uint8*>(b->pixels) + static_cast<std::ptrdiff_t>(y) * b->pitch;
+    for (int x = 0; x < a->w; ++x) {
+      int worst = 0;
+      for (int ch = 0; ch < 3; ++ch)
+        worst = std::max(worst, std::abs(pa[4 * x + ch] - pb[4 * x + ch]));
+      d.maxChannel = std::max(d.maxChannel, worst);
+      if (worst > kTolerance.channel) ++over;
+    }
+  }
+  d.share = static_cast<double>(over) / (static_cast<double>(a->w) * a->h);
+  return d;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: %s BINARY SOURCE_DIR WORK_DIR\n", argv[0]);
+    return 2;
+  }
+  const std::string binary = argv[1];
+  const fs::path source = argv[2], work = argv[3];
+  fs::create_directories(work);
+  // The GPU paths that can draw here: each draws the first case, or is left out.
+  std::vector<const Path*> paths;
+  for (const Path& p : kPaths) {
+    Shot probe =
+        take(binary, source, work, kCases[0], std::string("probe_") + p.name, "accelerated", p.env);
+    if (probe.why.empty())
+      paths.push_back(&p);
+    else
+      std::printf("%s: cannot draw here (%s)\n", p.name, probe.why.c_str());
+  }
+  if (paths.empty()) {
+    std::printf("no GPU path can be made here: skipped\n");
+    return 77;
+  }
+  int failures = 0;
+  for (const Case& c : kCases) {
+    Shot software =
+        take(binary, source, work, c, std::string(c.name) + "_software", "software", {});
+    if (!software.why.empty()) {
+      std::printf("FAIL %s: the software picture: %s\n", c.name, software.why.c_str());
+      ++failures;
+      continue;
+    }
+    SDL_Surface* reference = loadRgba(software.png);
+    for (const Path* p : paths) {
+      std::string label = std::string(c.name) + " " + p->name;
+      Shot gpu =
+          take(binary, source, work, c, std::string(c.name) + "_" + p->name, "accelerated", p->env);
+      SDL_Surface* picture = gpu.why.empty() ? loadRgba(gpu.png) : nullptr;
+      if (!reference || !picture) {
+        std::printf("FAIL %s: no picture: %s\n", label.c_str(), gpu.why.c_str());
+        ++failures;
+      } else {
+        Difference d = compare(reference, picture);
+        bool ok = d.sameSize && d.share <= kTolerance.share;
+        std::printf(
+            "%s %s: %.3f%% of pixels differ by more than %d (at most %.1f%%), the most %d\n",
+            ok ? "ok  " : "FAIL", label.c_str(), 100 * d.share, kTolerance.channel,
+            100 * kTolerance.share, d.maxChannel);
+        if (!ok) ++failures;
+      }
+      if (picture) SDL_FreeSurface(picture);
+    }
+    if (reference) SDL_FreeSurface(reference);
+  }
+  std::printf("%d of %zu pictures differ (pictures in %s)\n", failures,
+              std::size(kCases) * paths.size(), work.c_str());
+  return failures ? 1 : 0;
+}
