@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev libtweeny-dev
   fonts-dejavu-core xvfb xauth
   chromium python3-websockets python3-pil
+  libgl1-mesa-dri libegl-mesa0 libgles2
 )
 missing=()
 for p in "${packages[@]}"; do
