@@ -20,6 +20,9 @@ namespace {
 
 // Screen units: the reference layout's height across the screen's height.
 constexpr float kUnitsHigh = 1080;
+// How far a text too big for its box shrinks, in steps of its size.
+constexpr float kSmallestText = 0.4f;
+constexpr float kTextStep = 0.05f;
 
 Color rgba(std::uint32_t v) {
   return {(v >> 24 & 255) / 255.f, (v >> 16 & 255) / 255.f, (v >> 8 & 255) / 255.f,
@@ -71,18 +74,24 @@ class Painter {
     backend_.drawImage(d);
   }
   // Text of `size` units high lines, wrapped in the rectangle and centred up and down in it.
+  // Text that would wrap past the rectangle's height (a long title on a narrow screen) is made
+  // smaller until it fits, down to kSmallestText of its size.
   void text(std::string_view s, const Rect& r, float size, Color c, bool bold = false,
             TextAlign align = TextAlign::Center) {
     if (s.empty()) return;
     float ppu = view_.pixelsPerUnit();
     TextDraw d;
     d.text = s;
-    d.pixelSize = static_cast<int>(std::lround(size * ppu));
-    if (d.pixelSize < 1) return;
     d.bold = bold;
     d.wrapPixels = static_cast<int>(std::lround(r.width() * ppu));
     d.align = align;
-    Vec2 measured = backend_.measureText(d.text, d.pixelSize, bold, d.wrapPixels, align);
+    Vec2 measured;
+    for (float scale = 1; scale >= kSmallestText; scale -= kTextStep) {
+      d.pixelSize = static_cast<int>(std::lround(size * scale * ppu));
+      if (d.pixelSize < 1) return;
+      measured = backend_.measureText(d.text, d.pixelSize, bold, d.wrapPixels, align);
+      if (measured.y <= r.height() * ppu + 0.5f && measured.x <= d.wrapPixels + 0.5f) break;
+    }
     if (measured.x <= 0) return;
     d.quad = toScreen(rectMesh(placeText(r, measured * (1 / ppu), align)), view_);
     d.tint = c;

@@ -144,6 +144,7 @@ void AdsNetwork::HandleInterstitialOpened() {
 
 void AdsNetwork::HandleInterstitialClosed() {
   log::info("HandleInterstitialClosed event received");
+  ++interstitialsClosed;
   detachInterstitialHandlers();
   LoadInterstitial();
 }

@@ -60,6 +60,7 @@ class AdsNetwork : public Component {
   // ---- Kept by the code
   BannerStatus statusOfBanner = BannerStatus::Show;  // the visibility the game last asked for
   int interstitialCounter = 0;                       // index of the id to load next: 0, 1, 2
+  int interstitialsClosed = 0;  // interstitials closed so far this run (a screen watches it)
   std::shared_ptr<ads::BannerView> bannerView;
   std::shared_ptr<ads::InterstitialAd> interstitial;
   std::shared_ptr<ads::RewardedAd> rewardedAd;  // replaced by every load

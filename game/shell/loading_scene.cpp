@@ -19,7 +19,16 @@ void LoadingScene::start() {
   AdsNetwork::instance->ShowNativeAd();
   AdsNetwork::instance->HideBanner();
   if (world().service<Reachability>().reachable()) loadingAd->setText(kLoadingAdCaption);
+  closedAtStart_ = AdsNetwork::instance->interstitialsClosed;
   FillBarFilling();
+}
+
+void LoadingScene::update() {
+  if (AdsNetwork::instance->interstitialsClosed != closedAtStart_) captionDone();
+}
+
+void LoadingScene::captionDone() {
+  if (loadingAd && loadingAd->text() == kLoadingAdCaption) loadingAd->object().setActive(false);
 }
 
 void LoadingScene::FillBarFilling() {
@@ -37,6 +46,7 @@ void LoadingScene::ComplateLoading() {
   tween::fillAmount(*fillBar, 1.0f, kHalfSeconds).ease(Ease::Linear).onComplete([self] {
     if (!self) return;
     if (sceneInd > 1) AdsNetwork::instance->HideBanner();
+    self->captionDone();
     self->nextbtn->setActive(true);
   });
 }

@@ -1,5 +1,6 @@
 // The shared loading screen: shows the native ad, fills its bar in two timed halves with an
 // interstitial offered between them, then shows a next button that opens LoadingScene::sceneInd.
+// Its "LOADING AD..." caption goes once the interstitial has closed or the bar is full.
 #pragma once
 
 #include "engine/core/component.h"
@@ -27,6 +28,8 @@ class LoadingScene : public Component {
 
   // Native ad on, banner off, the caption, then the first half of the bar.
   void start() override;
+  // The "LOADING AD..." caption goes once an interstitial shown meanwhile has closed.
+  void update() override;
   // The next button: native ad off, then load sceneInd (every press asks again); home when
   // the build list has no scene sceneInd.
   void next();
@@ -35,6 +38,10 @@ class LoadingScene : public Component {
 
  private:
   void FillBarFilling();
+  // Hides the caption if it says "LOADING AD...": the ad has come and gone, or will not come.
+  void captionDone();
+
+  int closedAtStart_ = 0;  // the ad manager's interstitialsClosed when this screen started
 };
 
 void registerLoadingScene(Registry& r);

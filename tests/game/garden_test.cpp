@@ -3,12 +3,16 @@
 // guards that keep the level from stalling, and the next handler.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/fx/particle_system.h"
 #include "engine/physics/collider.h"
 #include "engine/services/rate_prompt.h"
 #include "engine/ui/button.h"
+#include "engine/ui/draw_order.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 #include "game/decor/scale_tween_helper.h"
 #include "game/interaction/drag.h"
@@ -280,6 +284,33 @@ TEST(GardenTest, AnUpperCutSawsThenTheTopFliesUpAndTheMachineRests) {
   EXPECT_NEAR(distance(machine.localPosition().xy(), {228, -429}), 0, 0.01f);
   EXPECT_TRUE(colliderOn(machine));
   EXPECT_EQ(g.manager().CutCounter, 1);
+}
+
+// The machine is drawn above every plant while it saws one (as a child of the first plant's
+// target it used to go under the plants after it) and when it is back at rest.
+TEST(GardenTest, TheMachineIsDrawnAboveEveryPlantWhileItSawsAndAtRest) {
+  Garden g;
+  g.toCutting();
+  g.silence();
+  auto drawnLast = [&g] {
+    std::vector<Graphic*> order = uiDrawOrder(g.world());
+    auto at = [&order](const Object& o) {
+      auto it = std::find(order.begin(), order.end(), o.getComponent<Graphic>());
+      return it - order.begin();
+    };
+    auto machine = at(g.machine());
+    for (int k = 0; k < 3; ++k)
+      for (const Object* part : g.plant(k).children())
+        if (part->activeInHierarchy() && machine < at(*part)) return false;
+    return machine < static_cast<long>(order.size());
+  };
+  g.dragOnto(g.machine(), g.upper(0));
+  g.seconds(1);
+  EXPECT_EQ(g.machine().parent(), &g.upper(0));
+  EXPECT_TRUE(drawnLast()) << "while sawing";
+  g.seconds(kUpperCut);
+  EXPECT_EQ(g.machine().parent(), g.find("Canvas/CuttingPanel"));
+  EXPECT_TRUE(drawnLast()) << "at rest";
 }
 
 TEST(GardenTest, ACentreCutTakesItsColliderAtOnceAndTopplesThePiece) {

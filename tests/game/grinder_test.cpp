@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/input/input_system.h"
 #include "engine/physics/collider.h"
 #include "engine/services/rate_prompt.h"
 #include "engine/tween/tween_runner.h"
@@ -153,6 +154,32 @@ TEST(GrinderTest, ALogThatSettlesDuringAFeedIsNotFedUntilTheFeedEnds) {
   EXPECT_EQ(g.manager().CutCounter, 1);
   g.feed(1);
   EXPECT_EQ(g.manager().CutCounter, 2) << "fed once the grinder is free";
+}
+
+// The same log, held over the grinder's mouth (where the arrow invites it) until the feed
+// ends: its contact came during the feed and will not come again, so the free grinder takes
+// it then instead of letting it spring back home at the release.
+TEST(GrinderTest, ALogHeldOverTheGrinderWhenAFeedEndsGoesIn) {
+  Grinder g;
+  Object& early = g.log(1);
+  g.dragTo(early, {0, 0});
+  g.dragOnto(g.log(0), g.grinder());
+  g.seconds(0.5 + kMargin);
+  ASSERT_TRUE(colliderOn(early));
+  InputSystem& input = *g.world().system<InputSystem>();
+  input.pointerDown(g.pixel(early.position().xy()));
+  g.seconds(0.1);
+  input.pointerMove(g.pixel(g.grinder().position().xy()));
+  g.seconds(0.1);
+  ASSERT_TRUE(early.getComponent<Drag>()->isColide) << "held over the grinder";
+  EXPECT_TRUE(early.getComponent<Drag>()->enabled()) << "not taken during the feed";
+  g.seconds(kFeed - 0.75 + kMargin);  // the first feed ends
+  EXPECT_EQ(g.manager().CutCounter, 1);
+  EXPECT_FALSE(early.getComponent<Drag>()->enabled()) << "taken when the grinder came free";
+  input.pointerUp(g.pixel(g.grinder().position().xy()));
+  g.seconds(kFeed + kMargin);
+  EXPECT_EQ(g.manager().CutCounter, 2);
+  EXPECT_NEAR(distance(early.localPosition().xy(), CuttingCollision::kParked.xy()), 0, kNear);
 }
 
 TEST(GrinderTest, TheSixthLogCompletesTheLevelAndASeventhChangesNothingOfThat) {

@@ -136,6 +136,28 @@ TEST_F(LoadingSceneTest, CaptionSaysLoadingAdOnlyWithANetwork) {
   EXPECT_EQ(obj("Canvas/Caption").getComponent<Text>()->text(), "LOADING AD...");
 }
 
+// "LOADING AD..." goes once the ad it announces has been closed, or when the bar is full
+// (with no ad, or one still on screen): it never stands under the next button.
+TEST_F(LoadingSceneTest, TheLoadingAdCaptionGoesOnceTheAdClosedOrTheBarIsFull) {
+  toLoading(2);
+  Object& caption = obj("Canvas/Caption");
+  at(2.5);
+  ASSERT_TRUE(net().fullScreenShowing());
+  EXPECT_TRUE(caption.activeSelf()) << "while the ad shows";
+  ASSERT_TRUE(net().closeShownAd());
+  frames(1);
+  EXPECT_FALSE(caption.activeSelf()) << "the ad has closed";
+  EXPECT_FALSE(nextShown());
+
+  toLoading(2);  // an ad shows again and stays up
+  Object& again = obj("Canvas/Caption");
+  at(3.9);
+  ASSERT_TRUE(net().fullScreenShowing());
+  EXPECT_TRUE(again.activeSelf());
+  at(4.05);
+  EXPECT_FALSE(again.activeSelf()) << "the bar is full";
+}
+
 TEST_F(LoadingSceneTest, OfflineCaptionKeepsItsAuthoredTextAndTheScheduleHolds) {
   boot(0);
   world().system<Reachability>()->set(NetworkReachability::NotReachable);
@@ -145,6 +167,7 @@ TEST_F(LoadingSceneTest, OfflineCaptionKeepsItsAuthoredTextAndTheScheduleHolds) 
   EXPECT_EQ(obj("Canvas/Caption").getComponent<Text>()->text(), "PLEASE WAIT");
   at(4.05);
   EXPECT_TRUE(nextShown());
+  EXPECT_TRUE(obj("Canvas/Caption").activeSelf()) << "only the ad's caption goes";
 }
 
 TEST_F(LoadingSceneTest, BarStandsStillWhileTimeIsPaused) {

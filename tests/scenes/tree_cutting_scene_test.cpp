@@ -11,8 +11,11 @@
 
 #include "engine/fx/animator.h"
 #include "engine/fx/particle_system.h"
+#include "engine/input/camera.h"
+#include "engine/input/input_system.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 #include "game/decor/scale_tween_helper.h"
 #include "game/levels/wood/collision_handler_s1.h"
@@ -73,7 +76,8 @@ TEST_F(TreeCuttingScene, SixTreesEachWithItsChainsawImageClipAndLog) {
     ASSERT_NE(saw, nullptr);
     ASSERT_NE(saw->getComponent<Image>(), nullptr);
     EXPECT_FALSE(saw->getComponent<Image>()->enabled()) << "hidden while idle";
-    EXPECT_NE(saw->getComponentInChildren<ParticleSystem>(), nullptr);
+    // (A tree of a later stop is hidden while the forest rests: look in inactive parts too.)
+    EXPECT_NE(saw->getComponentInChildren<ParticleSystem>(/*includeInactive=*/true), nullptr);
     ASSERT_NE(saw->getComponent<ScaleTweenHelper>(), nullptr);
     EXPECT_FALSE(saw->getComponent<ScaleTweenHelper>()->enabled());
 
@@ -176,6 +180,46 @@ TEST_F(TreeCuttingScene, TheFactoryGroupIsCompleteButInactive) {
     if (h->object().name() == "LogPosition") machine.push_back(h);
   ASSERT_EQ(machine.size(), 1u);
   EXPECT_EQ(machine[0]->mainScript.get(), &c);
+}
+
+// At each stop of the forest, on a tablet, a 16:9 screen and a long phone, what is drawn of
+// the trees is whole: a tree of another stop is either wholly off screen or hidden, never
+// cut by the edge; the stop's own two trees show.
+TEST_F(TreeCuttingScene, AtEveryStopNoTreeIsDrawnCutByTheScreenEdge) {
+  ASSERT_TRUE(booted_);
+  Object& forest = *level().bg;
+  InputSystem& input = *world().system<InputSystem>();
+  const float stops[] = {0, -1000, -2200};
+  for (ScreenSize screen :
+       {ScreenSize{1024, 768}, ScreenSize{1920, 1080}, ScreenSize{2340, 1080}}) {
+    input.setScreenSize(screen);
+    const float half = 540.f * screen.width / screen.height;
+    for (int stop = 0; stop < 3; ++stop) {
+      SCOPED_TRACE(testing::Message() << screen.width << "x" << screen.height << ", stop " << stop);
+      Vec3 at = forest.localPosition();
+      forest.setLocalPosition({stops[stop], at.y, at.z});
+      runtime().frame();  // it moved: everything shows
+      runtime().frame();  // at rest
+      for (int t = 0; t < 6; ++t) {
+        const Object& tree = level().treeCollider[t]->object();
+        if (t / 2 == stop) {
+          EXPECT_TRUE(tree.activeInHierarchy()) << tree.path();
+        }
+        std::vector<Graphic*> graphics;
+        tree.getComponentsInChildren<Graphic>(graphics);
+        float lo = 1e9f, hi = -1e9f;
+        for (Graphic* g : graphics)
+          if (g->isVisible())
+            for (Vec2 c : g->worldCorners()) {
+              lo = std::min(lo, c.x);
+              hi = std::max(hi, c.x);
+            }
+        if (lo > hi) continue;  // nothing drawn
+        EXPECT_TRUE((lo >= -half && hi <= half) || hi <= -half || lo >= half)
+            << tree.path() << " is drawn from x " << lo << " to " << hi;
+      }
+    }
+  }
 }
 
 TEST_F(TreeCuttingScene, NothingRestsOnWhatItWouldSetOff) {

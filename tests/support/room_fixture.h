@@ -66,12 +66,13 @@ class RoomFixture {
         if (s.source) s.source->stop();
   }
 
- private:
+  // The screen pixel showing a world point (for a finger held down across frames).
   Vec2 pixel(Vec2 p) {
     InputSystem& input = *world().system<InputSystem>();
     return mainView(world()).worldToScreen({p.x, p.y, 0}, input.screenSize());
   }
 
+ private:
   Runtime runtime_;
   bool booted_ = false;
 };

@@ -3,6 +3,7 @@
 
 #include "engine/core/object.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_system.h"
 #include "engine/scene/registry.h"
 #include "engine/tween/tween.h"
 #include "engine/tween/tween_runner.h"
@@ -41,14 +42,19 @@ void CuttingCollision::onTriggerEnter(Collider& other) {
   if (!m || feeding_ || !drag || !drag->isColide || !room::nameHas(log, "Wood") ||
       object().name() != "Grinder")
     return;
+  feed(log, *drag);
+}
+
+void CuttingCollision::feed(Object& log, Drag& drag) {
+  CuttingManager& m = *manager;
   feeding_ = true;
-  setLogColliders(*m, false);
-  setActive(m->text, false);
-  setActive(m->Indicator, false);
-  drag->isColide = false;
-  drag->putDown();  // so that it goes in behind the grinder
+  setLogColliders(m, false);
+  setActive(m.text, false);
+  setActive(m.Indicator, false);
+  drag.isColide = false;
+  drag.putDown();  // so that it goes in behind the grinder
   room::setColliderEnabled(log, false);
-  drag->setEnabled(false);
+  drag.setEnabled(false);
   Handle<CuttingCollision> self = this;
   Handle<Object> fedLog = &log;
   tween::moveLocal(log, kIntake, kIntakeSeconds).onComplete([self, fedLog] {
@@ -83,14 +89,31 @@ void CuttingCollision::fed(Object& log) {
   m.CutCounter += 1;
   setActive(m.Indicator, true);
   feeding_ = false;
-  if (m.CutCounter != CuttingManager::kLogs) return;
-  level::playSound("Complete");
-  setActive(m.Indicator, false);
-  m.next->setActive(true);
-  // The hint may turn a part (the blade) rather than the grinder itself.
-  std::vector<TweenRunner*> hints;
-  m.Grinder->getComponentsInChildren<TweenRunner>(hints, /*includeInactive=*/true);
-  for (TweenRunner* hint : hints) hint->setEnabled(false);
+  if (m.CutCounter == CuttingManager::kLogs) {
+    level::playSound("Complete");
+    setActive(m.Indicator, false);
+    m.next->setActive(true);
+    // The hint may turn a part (the blade) rather than the grinder itself.
+    std::vector<TweenRunner*> hints;
+    m.Grinder->getComponentsInChildren<TweenRunner>(hints, /*includeInactive=*/true);
+    for (TweenRunner* hint : hints) hint->setEnabled(false);
+  }
+  feedHeldLog();
+}
+
+void CuttingCollision::feedHeldLog() {
+  const auto* physics = world().system<PhysicsSystem>();
+  const Collider* mouth = object().getComponent<Collider>();
+  if (!physics || !mouth || object().name() != "Grinder") return;
+  for (const Handle<Object>& log : manager->Woods) {
+    Drag* drag = log ? log->getComponent<Drag>() : nullptr;
+    const Collider* body = log ? log->getComponent<Collider>() : nullptr;
+    if (drag && drag->isColide && drag->enabled() && body && room::nameHas(*log, "Wood") &&
+        physics->touching(*body, *mouth)) {
+      feed(*log, *drag);
+      return;
+    }
+  }
 }
 
 void registerCuttingCollision(Registry& r) {

@@ -4,7 +4,8 @@
 //
 // Contracts:
 // - One feed at a time: a contact during a feed is ignored, even from a log whose glide home
-//   re-enabled its collider after the feed had switched every log's off.
+//   re-enabled its collider after the feed had switched every log's off. Such a log, still
+//   held over the grinder when the feed ends, goes in then (its contact will not come again).
 // - After the sixth log the level is complete: "Complete", next shown, the grinder's hint
 //   stopped (every tween runner on the grinder and its children).
 #pragma once
@@ -16,6 +17,7 @@
 namespace hw {
 
 class CuttingManager;
+class Drag;
 class Registry;
 
 class CuttingCollision : public Component {
@@ -35,6 +37,9 @@ class CuttingCollision : public Component {
   bool feeding() const { return feeding_; }
 
  private:
+  void feed(Object& log, Drag& drag);
+  // A held log already touching the grinder when it comes free.
+  void feedHeldLog();
   void through(Object& log);
   void out(Object& log);
   void fed(Object& log);

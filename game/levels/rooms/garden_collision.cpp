@@ -127,7 +127,8 @@ void GardenCollision::cut(const CutRule& rule, Object& machine) {
     if (Object* hidden = parent->child(rule.hiddenChild)) hidden->setActive(false);
   Drag* drag = machine.getComponent<Drag>();
   drag->isColide = false;
-  drag->putDown();
+  // It stays lifted while it saws: among the target's children it would be drawn under the
+  // hedges that come after it, its handle hidden. It is put down back at its panel.
   room::setColliderEnabled(machine, false);
   machine.setParent(&object(), /*keepWorld=*/true);
   if (rule.colliderOffAtStart) room::setColliderEnabled(object(), false);
@@ -157,6 +158,8 @@ void GardenCollision::sawingDone(const CutRule& rule) {
   GardenManager& m = *manager;
   level::stopSound("Saw");
   m.machine->setParent(m.CuttingPanel.get(), /*keepWorld=*/true);
+  // The last of the panel's children, it is drawn above every hedge without the lift.
+  if (Drag* drag = m.machine->getComponent<Drag>()) drag->putDown();
   if (!rule.colliderOffAtStart) room::setColliderEnabled(object(), false);
   Handle<GardenCollision> self = this;
   const CutRule* r = &rule;
