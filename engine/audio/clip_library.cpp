@@ -18,11 +18,11 @@ std::optional<SoundRecipe> readRecipe(const Content& content, std::string_view n
     out.errors.push_back({file, 0, "", "not a sound name: '" + std::string(name) + "'"});
     return std::nullopt;
   }
-  auto text = content.read(file);
+  std::string whyNot;
+  auto text = content.read(file, &whyNot);
   if (!text) {
     out.errors.push_back(
-        {file, 0, "",
-         "no sound '" + std::string(name) + "' (cannot read " + content.fullPath(file) + ")"});
+        {file, 0, "", "no sound '" + std::string(name) + "' (cannot read " + whyNot + ")"});
     return std::nullopt;
   }
   RecipeResult parsed = parseSoundRecipe(*text, file);

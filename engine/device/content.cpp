@@ -1,13 +1,21 @@
-// Content reading through SDL's file streams, layer by layer.
+// Content reading, layer by layer, through the checked read the store uses.
 #include "engine/device/content.h"
 
-#include <SDL.h>
+#include <sys/stat.h>
+
+#include "engine/device/file_read.h"
 
 namespace hw {
 namespace {
 
-SDL_RWops* openIn(const std::string& folder, std::string_view relative) {
-  return SDL_RWFromFile((folder + "/" + std::string(relative)).c_str(), "rb");
+std::string pathIn(const std::string& folder, std::string_view relative) {
+  return folder + "/" + std::string(relative);
+}
+
+// Asked of the file system without opening the file: opening a FIFO to probe it would block.
+bool somethingAt(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
 }
 
 }  // namespace
@@ -20,32 +28,24 @@ Content::Content(std::string root, std::vector<std::string> overlays) {
 
 std::string Content::fullPath(std::string_view relative) const {
   for (const std::string& folder : layers_)
-    if (SDL_RWops* rw = openIn(folder, relative)) {
-      SDL_RWclose(rw);
-      return folder + "/" + std::string(relative);
-    }
-  return root() + "/" + std::string(relative);
+    if (somethingAt(pathIn(folder, relative))) return pathIn(folder, relative);
+  return pathIn(root(), relative);
 }
 
-std::optional<std::string> Content::read(std::string_view relative) const {
-  SDL_RWops* rw = nullptr;
-  for (const std::string& folder : layers_)
-    if ((rw = openIn(folder, relative))) break;
-  if (!rw) return std::nullopt;
-  std::string data;
-  char buffer[16384];
-  std::size_t got;
-  while ((got = SDL_RWread(rw, buffer, 1, sizeof buffer)) > 0) data.append(buffer, got);
-  SDL_RWclose(rw);
+std::optional<std::string> Content::read(std::string_view relative, std::string* whyNot,
+                                         std::size_t cap) const {
+  // The first layer holding anything at the path answers, so that an overlay's broken file
+  // is reported rather than silently passed over for the one below.
+  const std::string path = fullPath(relative);
+  FileReadError error;
+  auto data = readRegularFile(path, error, cap);
+  if (!data && whyNot) *whyNot = path + ": " + error.text;
   return data;
 }
 
 bool Content::exists(std::string_view relative) const {
   for (const std::string& folder : layers_)
-    if (SDL_RWops* rw = openIn(folder, relative)) {
-      SDL_RWclose(rw);
-      return true;
-    }
+    if (somethingAt(pathIn(folder, relative))) return true;
   return false;
 }
 

@@ -1,10 +1,9 @@
 // Font file lookup: cheap file probes first, fontconfig's matcher only when they all miss.
 #include "engine/render/font_file.h"
 
-#include <SDL.h>
-
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace hw {
 
@@ -26,11 +25,11 @@ std::vector<std::string> fontCandidates(const Content& content, std::string_view
 
 namespace {
 
+// A regular file (or a link to one), asked without opening it: opening a FIFO would block,
+// and SDL2_ttf would read a device without end.
 bool opens(const std::string& path) {
-  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-  if (!rw) return false;
-  SDL_RWclose(rw);
-  return true;
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
 }
 
 std::optional<std::string> askFontconfig(std::string_view file) {

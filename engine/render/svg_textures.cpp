@@ -77,11 +77,12 @@ SvgTextures::Sprite& SvgTextures::sprite(std::string_view name) {
   if (it != sprites_.end()) return it->second;
   Sprite& s = sprites_[std::string(name)];
   std::string path = "assets/sprites/" + std::string(name) + ".svg";
-  if (auto data = content_.read(path)) {
+  std::string whyNot;
+  if (auto data = content_.read(path, &whyNot, kPictureFileCap)) {
     s.svg = std::move(*data);
     if (auto frame = svgFrame(s.svg)) s.aspect = frame->width / frame->height;
   } else {
-    log::error("missing sprite '" + std::string(name) + "' (" + content_.fullPath(path) + ")");
+    log::error("missing sprite '" + std::string(name) + "' (" + whyNot + ")");
     s.svg = art::missingSpriteSvg();
     s.aspect = 1;
   }

@@ -20,8 +20,13 @@ namespace {
 template <class Settings, class Reader>
 void applyContentFile(const Content& content, const char* relative, Settings& settings,
                       Reader read) {
-  auto text = content.read(relative);
-  if (!text) return;
+  if (!content.exists(relative)) return;
+  std::string whyNot;
+  auto text = content.read(relative, &whyNot);
+  if (!text) {
+    log::error("cannot read " + whyNot + "; the defaults stay");
+    return;
+  }
   std::vector<LoadError> errors;
   read(*text, content.fullPath(relative), settings, errors);
   for (const LoadError& e : errors) log::error(e.text());
