@@ -6,17 +6,25 @@
 
 #include <cctype>
 #include <memory>
+#include <set>
 #include <utility>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/scene/data_node.h"
 #include "engine/scene/registry.h"
+#include "engine/scene/scene_size.h"
 
 namespace hw {
 namespace {
 
 constexpr int kMaxTemplateDepth = 16;
+// Values copied into template bodies by their parameters in one load; the real scenes copy
+// under 2,000, so only a parameter that multiplies itself through the levels reaches it.
+constexpr std::size_t kMaxCopiedValues = 1'000'000;
+// What one scene's includes may hold in all: each file could be the largest a content file
+// may be, but every real scene's includes together are under 30 KB.
+constexpr std::size_t kMaxIncludedBytes = kContentFileCap;
 
 std::string stem(const std::string& file) {
   auto slash = file.find_last_of('/');
@@ -38,8 +46,9 @@ bool isParamName(std::string_view s) {
 }
 
 // A copy of `node` with every line set to `line`: a parameter's value is reported where the
-// template places it (the error also names the use).
-DataNode relined(const DataNode& node, int line) {
+// template places it (the error also names the use). `copied` counts the nodes made.
+DataNode relined(const DataNode& node, int line, std::size_t& copied) {
+  ++copied;
   switch (node.kind()) {
     case DataNode::Kind::Scalar:
       return DataNode::scalar(node.Scalar(), line, node.quoted());
@@ -47,12 +56,13 @@ DataNode relined(const DataNode& node, int line) {
       return DataNode::null(line);
     case DataNode::Kind::Sequence: {
       DataNode out = DataNode::sequence(line);
-      for (const auto& item : node.items()) out.push(relined(item, line));
+      for (const auto& item : node.items()) out.push(relined(item, line, copied));
       return out;
     }
     case DataNode::Kind::Map: {
       DataNode out = DataNode::map(line);
-      for (const auto& [k, v] : node.entries()) out.add(relined(k, line), relined(v, line));
+      for (const auto& [k, v] : node.entries())
+        out.add(relined(k, line, copied), relined(v, line, copied));
       return out;
     }
     default:
@@ -65,20 +75,27 @@ DataNode relined(const DataNode& node, int line) {
 class Substitution {
  public:
   using Params = std::map<std::string, const DataNode*, std::less<>>;
-  Substitution(LoadContext& ctx, std::string templateName, const Params& params)
-      : ctx_(ctx), name_(std::move(templateName)), params_(params) {}
+  // The values copied by every substitution of one load.
+  struct Copies {
+    std::size_t made = 0;
+    bool reported = false;
+  };
+  Substitution(LoadContext& ctx, std::string templateName, const Params& params, Copies& copies)
+      : ctx_(ctx), name_(std::move(templateName)), params_(params), copies_(copies) {}
 
   // The body without its `params:`; "$name" (a plain value) becomes the parameter's value,
   // "${name}" inside a text its text. False after reporting an unknown name.
   bool copy(const DataNode& node, DataNode& out) {
+    ++copies_.made;
+    if (!withinCopyLimit(node.line())) return false;
     switch (node.kind()) {
       case DataNode::Kind::Scalar: {
         const std::string& text = node.Scalar();
         if (!node.quoted() && text.size() > 1 && text[0] == '$' && isParamName(text.substr(1))) {
           const DataNode* value = param(text.substr(1), node.line());
           if (!value) return false;
-          out = relined(*value, node.line());
-          return true;
+          out = relined(*value, node.line(), copies_.made);
+          return withinCopyLimit(node.line());
         }
         std::string replaced;
         if (!substituteText(text, node.line(), replaced)) return false;
@@ -118,6 +135,17 @@ class Substitution {
   void setTop(const DataNode* top) { top_ = top; }
 
  private:
+  // False past kMaxCopiedValues, reported once for the load.
+  bool withinCopyLimit(int line) {
+    if (copies_.made <= kMaxCopiedValues) return true;
+    if (!std::exchange(copies_.reported, true))
+      ctx_.error(line, "template '" + name_ + "' makes the scene copy more than " +
+                           std::to_string(kMaxCopiedValues) +
+                           " values through its parameters (does a parameter hold itself over "
+                           "and over?)");
+    return false;
+  }
+
   const DataNode* param(std::string_view name, int line) {
     auto it = params_.find(name);
     if (it != params_.end()) return it->second;
@@ -154,6 +182,7 @@ class Substitution {
   LoadContext& ctx_;
   std::string name_;
   const Params& params_;
+  Copies& copies_;
   const DataNode* top_ = nullptr;
 };
 
@@ -174,10 +203,21 @@ class Builder {
         ctx_.error(item, "include '" + file + "' must name a file under scenes/");
         continue;
       }
-      auto text = content_.read("scenes/" + file);
-      if (!text) {
-        ctx_.error(item, "cannot read included file 'scenes/" + file + "'");
+      if (!included_.insert(file).second) {
+        ctx_.error(item, "include '" + file + "' is listed twice");
         continue;
+      }
+      std::string whyNot;
+      auto text = content_.read("scenes/" + file, &whyNot);
+      if (!text) {
+        ctx_.error(item, "cannot read included file 'scenes/" + file + "' (" + whyNot + ")");
+        continue;
+      }
+      includedBytes_ += text->size();
+      if (includedBytes_ > kMaxIncludedBytes) {
+        ctx_.error(item, "the included files hold more than " + std::to_string(kMaxIncludedBytes) +
+                             " bytes in all, at 'scenes/" + file + "'");
+        return;
       }
       auto root = parseYaml(*text, "scenes/" + file, ctx_.errors);
       if (!root) continue;
@@ -205,6 +245,12 @@ class Builder {
                              it->second.file + ")");
     }
     ctx_.file = std::move(here);
+  }
+
+  // The body of template `name`; null when there is none.
+  const DataNode* templateBody(std::string_view name) const {
+    auto it = templates_.find(name);
+    return it == templates_.end() ? nullptr : it->second.node;
   }
 
   Object* build(const DataNode& node, Object* parent, int depth = 0) {
@@ -246,6 +292,14 @@ class Builder {
       if (!o) return nullptr;
       overlay = true;
     } else {
+      // The count before the build stops a scene that multiplies by its templates; this one
+      // also stops what parameters bring in, which that count cannot see.
+      if (++built_ > kMaxSceneObjects) {
+        if (built_ == kMaxSceneObjects + 1)
+          ctx_.error(node, "the scene expands to more than " + std::to_string(kMaxSceneObjects) +
+                               " objects");
+        return nullptr;
+      }
       o = world_.createObject("", parent);
     }
     apply(o, node, overlay, depth);
@@ -450,7 +504,7 @@ class Builder {
         ok = false;
       }
     if (!ok) return nullptr;
-    Substitution sub(ctx_, name, params);
+    Substitution sub(ctx_, name, params, copies_);
     sub.setTop(tmpl.node);
     auto body = std::make_unique<DataNode>();
     std::string here = std::exchange(ctx_.file, tmpl.file);
@@ -466,7 +520,11 @@ class Builder {
   World& world_;
   LoadContext& ctx_;
   const Content& content_;
-  std::map<std::string, Template> templates_;
+  std::map<std::string, Template, std::less<>> templates_;
+  std::set<std::string> included_;
+  std::size_t includedBytes_ = 0;
+  Substitution::Copies copies_;                         // values copied by parameters
+  std::uint64_t built_ = 0;                             // objects made
   std::vector<std::unique_ptr<DataNode>> includes_;     // keeps included templates alive
   std::vector<std::unique_ptr<DataNode>> substituted_;  // template bodies with parameters
 };
@@ -488,10 +546,12 @@ SceneFiles::SceneFiles(Content content) : content_(std::move(content)) {
 std::vector<LoadError> SceneFiles::readBuildList() {
   build_.clear();
   const std::string file = "scenes/build.yaml";
-  auto text = content_.read(file);
+  std::string whyNot;
+  auto text = content_.read(file, &whyNot);
   if (!text)
     return {
-        {file, 0, "", "cannot read the build list (content folder '" + content_.describe() + "')"}};
+        {file, 0, "",
+         "cannot read the build list (content folder '" + content_.describe() + "'): " + whyNot}};
   std::vector<LoadError> errors;
   auto root = parseYaml(*text, file, errors);
   if (!root) return errors;
@@ -513,6 +573,34 @@ std::vector<LoadError> SceneFiles::readBuildList() {
   }
   return errors;
 }
+
+namespace {
+
+// Reports a scene whose objects expand past kMaxSceneObjects, at the object that brings in
+// most of them, before any is made.
+bool tooLarge(const DataNode& objects, const Builder& builder, LoadContext& ctx) {
+  SceneSize size([&](std::string_view name) { return builder.templateBody(name); });
+  std::uint64_t total = 0;
+  const DataNode* heaviest = nullptr;
+  std::uint64_t most = 0;
+  for (const auto& node : objects.items()) {
+    const std::uint64_t n = size.objects(node);
+    total = total + n < total ? UINT64_MAX : total + n;
+    if (n > most) {
+      most = n;
+      heaviest = &node;
+    }
+  }
+  if (total <= kMaxSceneObjects) return false;
+  std::string count = total == UINT64_MAX ? "more than 2^64" : std::to_string(total);
+  std::string chain = size.heaviestChain(*heaviest);
+  ctx.error(*heaviest, "the scene expands to " + count + " objects, more than the " +
+                           std::to_string(kMaxSceneObjects) + " a scene may hold" +
+                           (chain.empty() ? "" : "; most come from " + chain));
+  return true;
+}
+
+}  // namespace
 
 std::vector<LoadError> SceneFiles::instantiate(World& world, const std::string& file,
                                                const std::string& text, std::string* sceneName) {
@@ -541,6 +629,8 @@ std::vector<LoadError> SceneFiles::instantiate(World& world, const std::string& 
   const DataNode& objects = (*root)["objects"];
   if (!objects.IsSequence()) {
     ctx.error(*root, "a scene file needs an 'objects:' list");
+  } else if (tooLarge(objects, builder, ctx)) {
+    return ctx.errors;
   } else {
     for (const auto& node : objects.items())
       if (Object* o = builder.build(node, nullptr)) ctx.roots.push_back(o);
@@ -557,9 +647,11 @@ bool SceneFiles::load(World& world, int index) {
     return false;
   }
   const std::string file = "scenes/" + it->second;
-  auto text = content_.read(file);
+  std::string whyNot;
+  auto text = content_.read(file, &whyNot);
   if (!text) {
-    log::error(file + ": cannot read scene " + std::to_string(index) + "; the current scene stays");
+    log::error(file + ": cannot read scene " + std::to_string(index) + " (" + whyNot +
+               "); the current scene stays");
     return false;
   }
   world.beginBatch();
@@ -581,8 +673,9 @@ std::vector<LoadError> SceneFiles::check(int index) {
   if (it == build_.end())
     return {{"scenes/build.yaml", 0, "", "no scene " + std::to_string(index)}};
   const std::string file = "scenes/" + it->second;
-  auto text = content_.read(file);
-  if (!text) return {{file, 0, "", "cannot read the scene file"}};
+  std::string whyNot;
+  auto text = content_.read(file, &whyNot);
+  if (!text) return {{file, 0, "", "cannot read the scene file (" + whyNot + ")"}};
   World scratch;
   scratch.beginBatch();
   auto errors = instantiate(scratch, file, *text);
