@@ -5,12 +5,45 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/render/font_file.h"
 #include "engine/render/texture_serial.h"
 
 namespace hw {
+namespace {
+
+// The largest text texture: a side of the largest screen allowed, and a quarter of such a
+// screen's pixels. A text that would lay out larger is drawn at a smaller size.
+constexpr long kMaxTextSide = 8192;
+constexpr long kMaxTextArea = 8192L * 2048;
+
+// At least the size SDL2_ttf's layout of `text` will have: each line's width (wrapped at
+// `wrap` when above 0: greedy wrapping fills every two lines past `wrap`, so a line of width
+// w wraps to at most 2w/wrap + 1 lines) and the line skip.
+std::pair<long, long> layoutBound(TTF_Font* f, std::string_view text, int wrap) {
+  long width = 0, lines = 0;
+  while (true) {
+    auto end = text.find('\n');
+    std::string line(text.substr(0, end));
+    int w = 0, h = 0;
+    if (!line.empty()) TTF_SizeUTF8(f, line.c_str(), &w, &h);
+    width = std::max<long>(width, wrap > 0 ? std::min(w, wrap) : w);
+    lines += wrap > 0 ? 2L * ((w + wrap - 1) / wrap) + 1 : 1;
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return {width, lines * TTF_FontLineSkip(f)};
+}
+
+bool fits(std::pair<long, long> size) {
+  return size.first <= kMaxTextSide && size.second <= kMaxTextSide &&
+         size.first * size.second <= kMaxTextArea;
+}
+
+}  // namespace
 
 TextTextures::TextTextures(SDL_Renderer* renderer, Content content)
     : renderer_(renderer), content_(std::move(content)) {}
@@ -78,6 +111,31 @@ const TextTextures::Texture* TextTextures::get(std::string_view text, int pixels
   }
   TTF_Font* f = font(bold, pixels);
   if (!f) return nullptr;
+  // A text too large for one texture is drawn smaller until it fits, or not at all. Widths
+  // and heights grow with the size, a wrapped text's height with its square (more lines, each
+  // taller); a step can undershoot, never go round for ever.
+  for (int tries = 0; f && !fits(layoutBound(f, text, wrapPixels)); ++tries) {
+    auto [w, h] = layoutBound(f, text, wrapPixels);
+    const double sideW = static_cast<double>(kMaxTextSide) / w;
+    const double sideH = static_cast<double>(kMaxTextSide) / h;
+    const double area = static_cast<double>(kMaxTextArea) / (static_cast<double>(w) * h);
+    const double shrink = wrapPixels > 0 ? std::sqrt(std::min(sideH, area))
+                                         : std::min({sideW, sideH, std::sqrt(area)});
+    const int smaller = std::min(pixels - 1, static_cast<int>(pixels * shrink * 0.98));
+    if (tries == 12 || smaller < kMinPixels) {
+      log::error("a text of " + std::to_string(text.size()) +
+                 " bytes is too large to draw at any size; it is left out");
+      f = nullptr;
+      break;
+    }
+    pixels = smaller;
+    f = font(bold, pixels);
+  }
+  if (!f) {
+    Entry& none = cache_[key];
+    none.lastUsed = frame_;
+    return &none.tex;
+  }
   TTF_SetFontWrappedAlign(f, align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
                              : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                          : TTF_WRAPPED_ALIGN_CENTER);

@@ -7,7 +7,9 @@
 
 #include "engine/render/font_file.h"
 #include "engine/render/sdl_backend.h"
+#include "engine/render/text_textures.h"
 #include "engine/ui/geometry.h"
+#include "engine/ui/text.h"
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
 
@@ -168,6 +170,37 @@ TEST(TextTextures, TextIsMeasuredWrappedAndEmptyTextIsNothing) {
   Vec2 lines = backend->measureText("one\ntwo", 40, false, 0, TextAlign::Left);
   EXPECT_GT(lines.y, 1.5f * hello.y);
   EXPECT_EQ(backend->measureText("", 40, false, 0, TextAlign::Center).x, 0);
+}
+
+// The longest text a Text holds, at the largest size, wrapped narrow or not, lays out in one
+// texture of bounded size: it is drawn smaller, or left out (logged) when even the smallest
+// size is too wide.
+TEST(TextTextures, TheLargestTextFitsOneBoundedTexture) {
+  auto backend = SdlBackend::offscreen(Content(kFixture), 64, 64);
+  const std::string longest(Text::kMaxBytes, 'W');
+  std::string lines;
+  for (std::size_t i = 0; i + 1 < Text::kMaxLines; ++i) lines += "Wide words here\n";
+  struct Case {
+    const char* what;
+    const std::string& text;
+    int wrap;
+    bool drawn;
+  };
+  const Case cases[] = {{"wrapped narrow", longest, 300, true},
+                        {"many lines", lines, 0, true},
+                        {"many lines wrapped", lines, 200, true},
+                        {"one line over 8192 pixels at 4", longest, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::LogCapture log(true);
+    Vec2 size =
+        backend->measureText(c.text, TextTextures::kMaxPixels, false, c.wrap, TextAlign::Center);
+    EXPECT_EQ(size.x > 0, c.drawn);
+    EXPECT_EQ(log.hasErrorContaining("too large to draw at any size"), !c.drawn);
+    EXPECT_LE(size.x, 8192);
+    EXPECT_LE(size.y, 8192);
+    EXPECT_LE(size.x * size.y, 8192.f * 2048);
+  }
 }
 
 TEST(FontFile, CandidatesComeFromTheContentThenEachDataFolder) {
