@@ -350,6 +350,14 @@ ScriptStep parseStep(Line& line) {
   } else if (word == "screenshot") {
     s.kind = K::Screenshot;
     s.file = line.word("the PNG file to write");
+    // A script comes from anyone (a bug report): it writes only under the working folder.
+    const std::filesystem::path file(s.file);
+    if (file.is_absolute() ||
+        std::any_of(file.begin(), file.end(), [](const auto& part) { return part == ".."; }))
+      throw LineError(
+          "a screenshot is written under the working folder: no absolute path or "
+          "'..', not '" +
+          s.file + "'");
   } else if (word == "mark") {
     s.kind = K::Mark;
     s.file = line.word("the mark's name");

@@ -2,9 +2,11 @@
 #include "engine/device/atomic_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace hw {
@@ -33,28 +35,12 @@ void syncFolder(const std::filesystem::path& folder) {
   ::close(fd);
 }
 
-}  // namespace
-
-std::filesystem::path tempPathFor(const std::filesystem::path& path) {
-  return std::filesystem::path(path.string() + ".tmp");
-}
-
-std::string writeFileAtomically(const std::filesystem::path& path, std::string_view data,
-                                std::optional<WriteStep> failAt) {
-  const std::filesystem::path temp = tempPathFor(path);
+// Writes `data` into the temp file open on `fd` (closing it), flushes it and renames it over
+// `path`; on failure removes the temp and returns why.
+std::string fillAndRename(int fd, const std::filesystem::path& temp,
+                          const std::filesystem::path& path, std::string_view data,
+                          std::optional<WriteStep> failAt) {
   auto fails = [&](WriteStep step) { return failAt && *failAt == step; };
-
-  // A stale temp (a crash mid-write), or anything else at its name — a folder, a link that
-  // would send the data elsewhere — goes first; the new one is ours alone: created, never
-  // opened through a link.
-  std::error_code ec;
-  std::filesystem::remove_all(temp, ec);  // removes a link itself, not what it names
-  if (ec) return "cannot remove the stale " + temp.string() + ": " + ec.message();
-  int fd = fails(WriteStep::CreateTemp)
-               ? (errno = EIO, -1)
-               : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) return failure("cannot create", temp, errno);
-
   std::string error;
   if (fails(WriteStep::WriteData)) {
     (void)writeAll(fd, data.substr(0, data.size() / 2));
@@ -75,6 +61,45 @@ std::string writeFileAtomically(const std::filesystem::path& path, std::string_v
   }
   syncFolder(path.parent_path());
   return {};
+}
+
+}  // namespace
+
+std::filesystem::path tempPathFor(const std::filesystem::path& path) {
+  return std::filesystem::path(path.string() + ".tmp");
+}
+
+std::string writeFileAtomically(const std::filesystem::path& path, std::string_view data,
+                                std::optional<WriteStep> failAt) {
+  const std::filesystem::path temp = tempPathFor(path);
+  // A stale temp (a crash mid-write), or anything else at its name — a folder, a link that
+  // would send the data elsewhere — goes first; the new one is ours alone: created, never
+  // opened through a link.
+  std::error_code ec;
+  std::filesystem::remove_all(temp, ec);  // removes a link itself, not what it names
+  if (ec) return "cannot remove the stale " + temp.string() + ": " + ec.message();
+  int fd = failAt == WriteStep::CreateTemp
+               ? (errno = EIO, -1)
+               : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return failure("cannot create", temp, errno);
+  return fillAndRename(fd, temp, path, data, failAt);
+}
+
+std::string writeUserFile(const std::filesystem::path& path, std::string_view data,
+                          std::optional<WriteStep> failAt) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0) {
+    if (S_ISLNK(st.st_mode)) return path.string() + " is a link; it is not followed";
+    if (!S_ISREG(st.st_mode)) return path.string() + " is not a regular file; it is left alone";
+  } else if (errno != ENOENT) {
+    return failure("cannot look at", path, errno);
+  }
+  // A name of its own beside the target, so that nothing the user keeps there is removed.
+  std::string temp = path.string() + ".XXXXXX";
+  int fd = failAt == WriteStep::CreateTemp ? (errno = EIO, -1) : ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return failure("cannot create a file beside", path, errno);
+  (void)::fchmod(fd, 0644);  // mkostemp makes it private; a picture is for sharing
+  return fillAndRename(fd, temp, path, data, failAt);
 }
 
 }  // namespace hw

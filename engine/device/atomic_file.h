@@ -18,6 +18,13 @@ enum class WriteStep { CreateTemp, WriteData, SyncData, Rename };
 std::string writeFileAtomically(const std::filesystem::path& path, std::string_view data,
                                 std::optional<WriteStep> failAt = std::nullopt);
 
+// A file the user named (a screenshot), written the same way but with care for what is at
+// `path`: a link is not followed and a file of another kind than a regular one is not
+// replaced (both an error); the contents are staged in a temp file of a fresh name beside
+// it, so that nothing already there is removed. Returns an error text (empty on success).
+std::string writeUserFile(const std::filesystem::path& path, std::string_view data,
+                          std::optional<WriteStep> failAt = std::nullopt);
+
 // "<path>.tmp": where writeFileAtomically stages the new contents.
 std::filesystem::path tempPathFor(const std::filesystem::path& path);
 

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "engine/core/log.h"
+#include "engine/render/png_file.h"
 #include "engine/render/texture_serial.h"
 
 namespace hw {
@@ -550,8 +551,8 @@ std::optional<Picture> SdlBackend::readFrame() {
 
 namespace {
 bool writePng(SDL_Surface* s, const std::string& path) {
-  if (IMG_SavePNG(s, path.c_str()) != 0) {
-    log::error("cannot write screenshot " + path + ": " + IMG_GetError());
+  if (std::string why = writePngFile(s, path); !why.empty()) {
+    log::error("cannot write screenshot " + path + ": " + why);
     return false;
   }
   return true;

@@ -228,6 +228,12 @@ TEST(ScriptParse, BadLinesAreNamedWithTheirLineAndNothingElseIsLost) {
       {"key home", "the only key is 'back', not 'home'"},
       {"network maybe", "network is 'on' or 'off', not 'maybe'"},
       {"screenshot", "missing the PNG file to write"},
+      {"screenshot /abs/victim.txt",
+       "a screenshot is written under the working folder: no absolute path or '..', not "
+       "'/abs/victim.txt'"},
+      {"screenshot shots/../../up.png",
+       "a screenshot is written under the working folder: no absolute path or '..', not "
+       "'shots/../../up.png'"},
       {"expect",
        "missing what to expect: active, inactive, log, no log, scene, key, at, interactable, not "
        "interactable, enabled, not enabled, playing or not playing"},

@@ -1,8 +1,11 @@
 // Screenshots: the service the script player calls, the last frame of a run, and the
 // executable's --screenshot windowed and headless.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 
@@ -58,6 +61,62 @@ TEST(Screenshots, FailuresAreReportedNotSilent) {
   std::string bad = (dir / "no/such/folder/shot.png").string();
   EXPECT_FALSE(render->saveLastFrame(bad));
   EXPECT_TRUE(log.hasErrorContaining("cannot write screenshot " + bad));
+}
+
+// A screenshot is written whole or is an error: a link at the path is not followed, a file of
+// another kind is left alone, and a disk that fills up leaves the old picture in place.
+TEST(Screenshots, ATargetThatIsNoPlainFileOrAFullDiskIsAnErrorThatTouchesNothing) {
+  test::LogCapture log(true);
+  test::TempFolder dir;
+  Runtime runtime(test::renderFixtureConfig());
+  auto* render = runtime.world().system<RenderSystem>();
+  ASSERT_TRUE(render->drawOffscreen());
+  ASSERT_TRUE(runtime.boot(0));
+  runtime.frame();
+
+  test::TempFolder::write(dir / "victim.txt", "keep me");
+  std::filesystem::create_symlink(dir / "victim.txt", dir / "link.png");
+  std::filesystem::create_directory(dir / "folder.png");
+  ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    const char* why;
+  };
+  const Case cases[] = {
+      {(dir / "link.png").string(), "is a link; it is not followed"},
+      {(dir / "folder.png").string(), "is not a regular file"},
+      {(dir / "fifo.png").string(), "is not a regular file"},
+      {"/dev/full", "is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_FALSE(render->saveLastFrame(c.path));
+    EXPECT_TRUE(
+        log.hasErrorContaining("cannot write screenshot " + c.path + ": " + c.path + " " + c.why));
+  }
+  EXPECT_EQ(test::TempFolder::read(dir / "victim.txt"), "keep me");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.png"));
+
+  // A full disk: writes past a few bytes fail (EFBIG) as they would with ENOSPC.
+  const auto old = dir / "old.png";
+  test::TempFolder::write(old, "the old picture");
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = before;
+  small.rlim_cur = 100;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool written = render->saveLastFrame(old.string());
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(written);
+  EXPECT_TRUE(log.hasErrorContaining("cannot write screenshot " + old.string() + ": cannot write"));
+  EXPECT_EQ(test::TempFolder::read(old), "the old picture");
+  std::size_t files = 0;
+  for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(dir.path())) ++files;
+  EXPECT_EQ(files, 5u) << "no temp file is left beside the picture";
+  for (const std::string& line : log.lines)
+    EXPECT_EQ(line.find("screenshot written"), std::string::npos) << line;
 }
 
 TEST(Screenshots, TheExecutableWritesTheLastFrameWindowedAndHeadless) {
