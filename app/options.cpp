@@ -2,6 +2,7 @@
 #include "app/options.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -28,12 +29,21 @@ CLI::Validator countCheck(const char* what) {
       "");
 }
 
-// WIDTHxHEIGHT with nothing after it; false when it is not that.
+// Digits only, the whole text, within the type's range: from_chars alone takes a sign, and
+// CLI11 wraps -1 round to the largest value.
+template <class T>
+bool parseDigits(std::string_view s, T& out) {
+  if (s.empty() || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+
+// WIDTHxHEIGHT, digits only, with nothing before or after it; false when it is not that.
 bool parseScreen(const std::string& s, int& w, int& h) {
-  char x = 0;
-  int used = 0;
-  return std::sscanf(s.c_str(), "%d%c%d%n", &w, &x, &h, &used) == 3 && x == 'x' &&
-         used == static_cast<int>(s.size());
+  auto x = s.find('x');
+  return x != std::string::npos && parseDigits(std::string_view(s).substr(0, x), w) &&
+         parseDigits(std::string_view(s).substr(x + 1), h);
 }
 
 }  // namespace
@@ -85,7 +95,11 @@ std::optional<int> parseOptions(int argc, char** argv, RunOptions& out) {
                  "it changes); repeated, the last is read first")
       ->check(CLI::ExistingDirectory);
   app.add_flag("--offline", out.offline, "network reachability starts as not reachable");
-  app.add_option("--seed", out.seed, "seed of every random choice");
+  app.add_option("--seed", out.seed, "seed of every random choice")
+      ->check([](const std::string& s) -> std::string {
+        std::uint64_t v = 0;
+        return parseDigits(s, v) ? "" : "expected a seed of digits from 0 to 18446744073709551615";
+      });
   app.add_option("--screenshot", out.screenshot, "write a PNG of the last frame");
   std::string screen;
   app.add_option("--screen", screen,

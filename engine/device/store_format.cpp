@@ -3,6 +3,7 @@
 #include "engine/device/store_format.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <limits>
@@ -62,7 +63,10 @@ class StoreReader {
     bool outOfRange = v > static_cast<std::uint64_t>(kMax);
     return integer(outOfRange ? 0 : static_cast<std::int64_t>(v), outOfRange);
   }
-  bool number_float(json::number_float_t, const json::string_t&) {
+  // A whole value still comes here when it is written with an exponent (1e2) or is beyond
+  // 64 bits: that is no fraction, but no integer the store can hold either.
+  bool number_float(json::number_float_t v, const json::string_t& text) {
+    if (std::isfinite(v) && v == std::trunc(v)) return notAnInteger(text, "an integer in range");
     return notAnInteger("a fraction");
   }
   bool string(json::string_t&) { return notAnInteger("a string"); }
@@ -102,9 +106,9 @@ class StoreReader {
     result_.values.emplace(key_, static_cast<int>(v));
     return true;
   }
-  bool notAnInteger(const std::string& what) {
+  bool notAnInteger(const std::string& what, const std::string& expected = "an integer") {
     if (depth_ == 0) return fail("the file holds " + what + ", not an object of keys");
-    return fail("value of key \"" + key_ + "\" is " + what + ", not an integer");
+    return fail("value of key \"" + key_ + "\" is " + what + ", not " + expected);
   }
   // The parser has read up to `furthest_`, which for a number includes one character past
   // it; the line is that of the character before.

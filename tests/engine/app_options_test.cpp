@@ -10,7 +10,9 @@
 namespace hw {
 namespace {
 
-std::optional<int> parse(std::vector<std::string> args, RunOptions& out) {
+// `errors` receives what the parse wrote to standard error.
+std::optional<int> parse(std::vector<std::string> args, RunOptions& out,
+                         std::string* errors = nullptr) {
   args.insert(args.begin(), "hearthwood");
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -18,7 +20,8 @@ std::optional<int> parse(std::vector<std::string> args, RunOptions& out) {
   testing::internal::CaptureStdout();
   auto code = parseOptions(static_cast<int>(argv.size()), argv.data(), out);
   testing::internal::GetCapturedStdout();
-  testing::internal::GetCapturedStderr();
+  std::string err = testing::internal::GetCapturedStderr();
+  if (errors) *errors = err;
   return code;
 }
 
@@ -29,6 +32,15 @@ TEST(Options, UnusableValuesAreABadCommandLine) {
       {"--frames", "1e3"},
       {"--screen", "1280x720junk"},
       {"--screen", "1280x"},
+      {"--screen", " 1280x720"},
+      {"--screen", "1280x 720"},
+      {"--screen", "+1280x720"},
+      {"--seed", "-1"},                     // CLI11 wraps it to 2^64-1
+      {"--seed", "18446744073709551616"},   // 2^64: CLI11 clamps it to 2^64-1
+      {"--seed", "-18446744073709551615"},  // CLI11 wraps it to 1
+      {"--seed", "+5"},
+      {"--seed", "0x10"},
+      {"--seed", ""},
       {"--data-dir", ""},  // would silently be the user's own folder
       {"--monkey", "0"},
       {"--monkey", "5", "--script", HW_SOURCE_DIR "/tests/scripts/panel_buttons.script"},
@@ -36,7 +48,9 @@ TEST(Options, UnusableValuesAreABadCommandLine) {
   for (const auto& args : bad) {
     SCOPED_TRACE(args[0] + " " + args[1]);
     RunOptions out;
-    EXPECT_EQ(parse(args, out), 2);
+    std::string errors;
+    EXPECT_EQ(parse(args, out, &errors), 2);
+    EXPECT_NE(errors.find(args[0]), std::string::npos) << errors;
   }
 }
 
@@ -47,6 +61,11 @@ TEST(Options, GoodValuesAreKept) {
                   out),
             std::nullopt);
   EXPECT_EQ(out.frames, 600000000);
+  RunOptions seeded;
+  EXPECT_EQ(parse({"--seed", "18446744073709551615"}, seeded), std::nullopt);
+  EXPECT_EQ(seeded.seed, 18446744073709551615u);
+  EXPECT_EQ(parse({"--seed", "0"}, seeded), std::nullopt);
+  EXPECT_EQ(seeded.seed, 0u);
   EXPECT_EQ(out.screenWidth, 2340);
   EXPECT_EQ(out.screenHeight, 1080);
   EXPECT_EQ(out.monkey, 100);

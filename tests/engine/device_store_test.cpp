@@ -192,6 +192,10 @@ TEST(FileStore, DamagedFileIsLoggedSetAsideAndReplacedByAnEmptyStore) {
       {"list", "{\"a\": [1, 2]}", "is a list", 1},
       {"too large", "{\"a\": 4294967296}", "out of the 32-bit range", 1},
       {"too small", "{\"a\": -2147483649}", "out of the 32-bit range", 1},
+      // Whole numbers in forms the store does not hold are no fraction.
+      {"exponent", "{\"a\": 1e2}", "\"a\" is 1e2, not an integer in range", 1},
+      {"beyond 64 bits", "{\"a\": 99999999999999999999999999999}",
+       "is 99999999999999999999999999999, not an integer in range", 1},
       {"top-level list", "[1, 2, 3]", "not an object of keys", 1},
       {"top-level number", "7", "not an object of keys", 1},
       {"duplicate key", "{\n\"a\": 1,\n\"a\": 2\n}", "\"a\" appears twice", 3},
