@@ -84,10 +84,35 @@ std::string number(float v) {
   return buf;
 }
 
+// False when the root element gives a width, height or viewBox size that is not above 0.
+bool sizesArePositive(std::string_view svg, const RootTag& root) {
+  std::string_view tag = svg.substr(root.begin, root.end - root.begin);
+  for (const char* name : {"width", "height"})
+    if (auto value = attribute(tag, name)) {
+      char* end = nullptr;
+      float v = std::strtof(value->c_str(), &end);
+      if (end != value->c_str() && !(v > 0)) return false;
+    }
+  if (auto box = attribute(tag, "viewBox")) {
+    for (char& c : *box)
+      if (c == ',') c = ' ';
+    float x = 0, y = 0, w = 0, h = 0;
+    if (std::sscanf(box->c_str(), "%f %f %f %f", &x, &y, &w, &h) == 4 && !(w > 0 && h > 0))
+      return false;
+  }
+  return true;
+}
+
 SDL_Surface* rasteriseWhole(const std::string& svg, int width, int height) {
-  // SDL_image leaks its parse of a text that holds no picture; such a text is refused here.
-  if (!rootTag(svg)) {
+  // SDL_image leaks its parse of a text that holds no picture, and of one whose size is not
+  // above 0; such texts are refused here.
+  auto root = rootTag(svg);
+  if (!root) {
     SDL_SetError("no <svg> element");
+    return nullptr;
+  }
+  if (!sizesArePositive(svg, *root)) {
+    SDL_SetError("the <svg> element's size is not above 0");
     return nullptr;
   }
   SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));

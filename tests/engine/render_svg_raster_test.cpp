@@ -9,6 +9,11 @@
 #include "engine/device/content.h"
 #include "engine/render/svg_raster.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define HW_LEAK_CHECK 1
+#endif
+
 namespace hw {
 namespace {
 
@@ -104,6 +109,27 @@ std::string stripes(bool withCurves) {
     svg += R"(<path d="M0 0 L300 500" stroke="#000000" stroke-width="3"/>)"
            R"(<circle cx="150" cy="250" r="120" fill="#20b040" fill-opacity="0.5"/>)";
   return svg + "</svg>";
+}
+
+// SDL_image leaks what it parsed of a picture whose size is not above 0; such a picture is
+// refused before it gets there.
+TEST(SvgRaster, ASizeNotAbove0IsRefusedAndLeavesNothingBehind) {
+  const char* const cases[] = {
+      R"(<svg width="-760" height="-560" viewBox="0 0 -760 -560"><rect width="9" height="9"/></svg>)",
+      R"(<svg width="-760" height="560"><rect width="9" height="9"/></svg>)",
+      R"(<svg viewBox="0 0 0 560"><rect width="9" height="9"/></svg>)",
+      R"(<svg width="0px" height="40"><rect width="9" height="9"/></svg>)",
+  };
+  for (const char* svg : cases) {
+    SCOPED_TRACE(svg);
+    EXPECT_FALSE(rasteriseSvgPicture(svg, 380, 280, 4).has_value());
+  }
+#ifdef HW_LEAK_CHECK
+  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
+  EXPECT_TRUE(rasteriseSvgPicture(
+                  R"(<svg width="38" height="28"><rect width="9" height="9"/></svg>)", 38, 28, 1)
+                  .has_value());
 }
 
 TEST(BandedRaster, StraightEdgesAcrossJoinPixelForPixel) {
