@@ -52,6 +52,8 @@ void Audio::refresh(const AudioSource& source) {
 }
 
 void Audio::preUpdate(World& world) {
+  // Sounds are synthesised from the second frame on: the first frame's pictures come first.
+  if (world.time().frameCount > 1) clips_.startRendering();
   clips_.collect();  // before advance(), which starts the voices waiting for these clips
   backend_->advance(world.time().unscaledDeltaTime);
   std::erase_if(playing_, [this](const Playing& p) {

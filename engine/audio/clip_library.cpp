@@ -56,9 +56,7 @@ ClipLoad loadClip(const Content& content, std::string_view name, bool renderPcm)
 ClipLibrary::ClipLibrary(Content content, std::optional<PcmFormat> pcm)
     : content_(std::move(content)),
       pcm_(pcm),
-      renderer_(pcm ? std::make_unique<ClipRenderer>(*pcm) : nullptr) {
-  if (renderer_) renderer_->start();
-}
+      renderer_(pcm ? std::make_unique<ClipRenderer>(*pcm) : nullptr) {}
 
 const SoundClip* ClipLibrary::get(std::string_view name) {
   if (auto it = clips_.find(name); it != clips_.end()) return it->second.get();
@@ -69,7 +67,7 @@ const SoundClip* ClipLibrary::get(std::string_view name) {
     load.clip->sampleRate = pcm_->rate;
     load.clip->channels = pcm_->channels;
     load.clip->pending = true;
-    renderer_->add(load.clip->name, std::move(*recipe));
+    unplayed_.emplace(load.clip->name, std::move(*recipe));
   }
   auto& slot = clips_[std::string(name)];
   slot = std::move(load.clip);
@@ -77,7 +75,17 @@ const SoundClip* ClipLibrary::get(std::string_view name) {
 }
 
 void ClipLibrary::hurry(const SoundClip& clip) {
-  if (clip.pending && renderer_) renderer_->hurry(clip.name);
+  if (!clip.pending || !renderer_) return;
+  if (auto it = unplayed_.find(clip.name); it != unplayed_.end()) {
+    renderer_->add(it->first, std::move(it->second), /*first=*/true);
+    unplayed_.erase(it);
+  } else {
+    renderer_->hurry(clip.name);
+  }
+}
+
+void ClipLibrary::startRendering() {
+  if (renderer_) renderer_->start();
 }
 
 void ClipLibrary::collect() {
@@ -90,9 +98,18 @@ void ClipLibrary::collect() {
   }
 }
 
-void ClipLibrary::finishPending() {
-  if (renderer_) renderer_->waitUntilIdle();
+void ClipLibrary::finishPlayed() {
+  if (!renderer_) return;
+  renderer_->start();
+  renderer_->waitUntilIdle();
   collect();
+}
+
+void ClipLibrary::finishPending() {
+  if (!renderer_) return;
+  for (auto& [name, recipe] : unplayed_) renderer_->add(name, std::move(recipe));
+  unplayed_.clear();
+  finishPlayed();
 }
 
 }  // namespace hw

@@ -29,10 +29,14 @@ void ClipRenderer::start() {
 // render both watch the same stop token, so this never waits for a whole clip.
 ClipRenderer::~ClipRenderer() = default;
 
-void ClipRenderer::add(std::string name, SoundRecipe recipe) {
+void ClipRenderer::add(std::string name, SoundRecipe recipe, bool first) {
   {
     std::lock_guard lock(mutex_);
-    queue_.push_back({std::move(name), std::move(recipe)});
+    Job job{std::move(name), std::move(recipe)};
+    if (first)
+      queue_.push_front(std::move(job));
+    else
+      queue_.push_back(std::move(job));
   }
   changed_.notify_all();
 }

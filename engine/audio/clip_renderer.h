@@ -32,8 +32,8 @@ class ClipRenderer {
 
   // Starts the thread; recipes queued before wait for it.
   void start();
-  // Queues a recipe behind the others.
-  void add(std::string name, SoundRecipe recipe);
+  // Queues a recipe behind the others, or (`first`) before them.
+  void add(std::string name, SoundRecipe recipe, bool first = false);
   // Moves a queued recipe to the front (a sound asked to play); nothing if not queued.
   void hurry(const std::string& name);
   // The clips finished since the last call, in the order they were finished.

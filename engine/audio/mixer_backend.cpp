@@ -28,15 +28,18 @@ namespace {
 
 constexpr int kChannels = 32;
 constexpr int kRate = 44100;
-constexpr int kDeviceChannels = 2;
+// Every sound is synthesised in mono: a mono mix holds each clip once instead of once per
+// channel, and SDL spreads it over the device's speakers.
+constexpr int kDeviceChannels = 1;
 bool leaveOpen = false;    // see MixerBackend::leaveDeviceOpenAtExit
 bool abandonOpen = false;  // the same, with a device still opening not waited for
 
 // The SDL_mixer functions the backend calls, looked up in the library once.
-#define HW_MIX_FUNCTIONS(X)                                                                        \
-  X(OpenAudio)                                                                                     \
-  X(CloseAudio)                                                                                    \
-  X(QuerySpec) X(AllocateChannels) X(QuickLoad_RAW) X(LoadWAV_RW) X(FreeChunk) X(PlayChannelTimed) \
+#define HW_MIX_FUNCTIONS(X)                                                           \
+  X(OpenAudio)                                                                        \
+  X(CloseAudio)                                                                       \
+  X(QuerySpec)                                                                        \
+  X(AllocateChannels) X(QuickLoad_RAW) X(LoadWAV_RW) X(FreeChunk) X(PlayChannelTimed) \
       X(HaltChannel) X(Volume) X(Pause) X(Resume)
 struct MixApi {
 #define HW_MIX_POINTER(fn) decltype(&Mix_##fn) fn;

@@ -3,6 +3,9 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -258,6 +261,14 @@ SDL_Surface* joinPieces(const RasterPlan& plan, std::vector<SDL_Surface*>& piece
     if (p) SDL_FreeSurface(p);
   pieces.clear();
   return out;
+}
+
+int usableCores() {
+#if defined(__linux__)
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
+  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
 void runParallel(std::size_t count, int threads, const std::function<void(std::size_t)>& task) {

@@ -59,6 +59,10 @@ SDL_Surface* rasteriseSvg(const std::string& svg, int width, int height, int thr
 std::optional<Picture> rasteriseSvgPicture(const std::string& svg, int width, int height,
                                            int threads);
 
+// The cores this process may run on (its CPU affinity where the system has one): a process
+// pinned to one core gains nothing from more threads, only their stacks and allocator arenas.
+int usableCores();
+
 // Runs task(i) for i in 0..count on up to `threads` threads (this one included).
 void runParallel(std::size_t count, int threads, const std::function<void(std::size_t)>& task);
 

@@ -19,9 +19,7 @@
 namespace hw {
 
 SvgTextures::SvgTextures(SDL_Renderer* renderer, Content content)
-    : renderer_(renderer),
-      content_(std::move(content)),
-      threads_(std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8)) {
+    : renderer_(renderer), content_(std::move(content)), threads_(std::min(usableCores(), 8)) {
   SDL_RendererInfo info;
   if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
     for (Uint32 i = 0; i < info.num_texture_formats && !textureFormat_; ++i)
@@ -285,7 +283,7 @@ void SvgTextures::run(std::vector<Job>& jobs) {
     int reqW = std::max(1, static_cast<int>(std::ceil(wantW * shrink)));
     int reqH = std::max(1, static_cast<int>(std::ceil(wantH * shrink)));
     Work& w = work[j];
-    w.plan = planRaster(s.svg, reqW, reqH, threads_ > 1 ? 2 * threads_ : 1);
+    w.plan = planRaster(s.svg, reqW, reqH, std::max(2 * threads_, 4));
     w.pieces.assign(w.plan.pieces(), nullptr);
     w.whyNot.assign(w.plan.pieces(), {});
     w.cached = cache_ && !w.plan.bands.empty() && textureFormat_ &&

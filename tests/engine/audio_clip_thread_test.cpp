@@ -1,5 +1,6 @@
-// Clips rendered on the worker thread: their length is known at once, the PCM that arrives
-// is the clip's own, a clip wanted now jumps the queue, and a stop abandons a render.
+// Clips rendered on the worker thread: their length is known at once, only a clip played is
+// rendered, the PCM that arrives is the clip's own, a clip wanted now jumps the queue, and a
+// stop abandons a render.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -57,6 +58,25 @@ TEST(ClipLibraryThread, LengthIsKnownAtOnceAndEachClipGetsItsOwnPcmInTheDeviceFo
       EXPECT_TRUE(clips[i]->samples == expected);
     }
   }
+}
+
+TEST(ClipLibraryThread, OnlyAClipAskedToPlayIsRendered) {
+  const Content content(HW_SOURCE_DIR);
+  ClipLibrary library(content, PcmFormat{44100, 1});
+  const SoundClip* played = library.get("Clicked");
+  const SoundClip* unplayed = library.get("Music");  // asked for first, as a scene's table
+  ASSERT_TRUE(played && unplayed);
+  library.hurry(*played);
+  library.hurry(*played);  // a second play before the first is rendered
+  library.finishPlayed();
+  EXPECT_FALSE(played->pending);
+  EXPECT_TRUE(played->samples == expectedPcm(content, "Clicked", PcmFormat{44100, 1}));
+  EXPECT_TRUE(unplayed->pending) << "a sound never played costs no synthesis";
+  EXPECT_TRUE(unplayed->samples.empty());
+  library.hurry(*unplayed);
+  library.finishPlayed();
+  EXPECT_FALSE(unplayed->pending);
+  EXPECT_TRUE(unplayed->samples == expectedPcm(content, "Music", PcmFormat{44100, 1}));
 }
 
 TEST(ClipLibraryThread, ClipsWithoutPcmAreNeverPending) {
