@@ -26,9 +26,9 @@ struct EngineConfig {
   RendererChoice renderer = RendererChoice::Software;
   // A test world: device services record instead of acting, no store file is written.
   bool testDevice = false;
-  // Not headless: open the sound device on a worker thread instead of before the first
-  // frame. Only when nothing else starts or stops SDL subsystems meanwhile (the window
-  // runtime starts video first).
+  // Not headless: open the sound device on a worker thread begun in the second frame
+  // instead of before the first. Only when nothing else starts or stops SDL subsystems
+  // meanwhile (the window runtime starts video first).
   bool openAudioInBackground = false;
 };
 

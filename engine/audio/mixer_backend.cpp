@@ -35,12 +35,13 @@ bool leaveOpen = false;    // see MixerBackend::leaveDeviceOpenAtExit
 bool abandonOpen = false;  // the same, with a device still opening not waited for
 
 // The SDL_mixer functions the backend calls, looked up in the library once.
-#define HW_MIX_FUNCTIONS(X)                                                           \
-  X(OpenAudio)                                                                        \
-  X(CloseAudio)                                                                       \
-  X(QuerySpec)                                                                        \
-  X(AllocateChannels) X(QuickLoad_RAW) X(LoadWAV_RW) X(FreeChunk) X(PlayChannelTimed) \
-      X(HaltChannel) X(Volume) X(Pause) X(Resume)
+#define HW_MIX_FUNCTIONS(X)                                                                \
+  X(OpenAudio)                                                                             \
+  X(CloseAudio)                                                                            \
+  X(QuerySpec)                                                                             \
+  X(AllocateChannels)                                                                      \
+  X(QuickLoad_RAW) X(LoadWAV_RW) X(FreeChunk) X(PlayChannelTimed) X(HaltChannel) X(Volume) \
+      X(Pause) X(Resume)
 struct MixApi {
 #define HW_MIX_POINTER(fn) decltype(&Mix_##fn) fn;
   HW_MIX_FUNCTIONS(HW_MIX_POINTER)
@@ -144,6 +145,17 @@ std::unique_ptr<MixerBackend> MixerBackend::open() {
 
 std::unique_ptr<MixerBackend> MixerBackend::openInBackground() {
   auto backend = std::unique_ptr<MixerBackend>(new MixerBackend());
+  backend->beginOpening();
+  return backend;
+}
+
+std::unique_ptr<MixerBackend> MixerBackend::openAfterFirstFrame() {
+  auto backend = std::unique_ptr<MixerBackend>(new MixerBackend());
+  backend->advancesBeforeOpening_ = 2;
+  return backend;
+}
+
+void MixerBackend::beginOpening() {
   // An SDL thread rather than std::thread: SDL frees what it keeps per thread (its error
   // text) only for threads it made. The thread shares the try's result, so that a process
   // ending at once need not wait for it.
@@ -154,10 +166,9 @@ std::unique_ptr<MixerBackend> MixerBackend::openInBackground() {
     t.done.store(true, std::memory_order_release);
     return 0;
   };
-  auto* held = new std::shared_ptr<FirstTry>(backend->try_);
-  backend->opening_ = SDL_CreateThread(open, "hw-audio-open", held);
-  if (!backend->opening_) open(held);  // no thread: open it here
-  return backend;
+  auto* held = new std::shared_ptr<FirstTry>(try_);
+  opening_ = SDL_CreateThread(open, "hw-audio-open", held);
+  if (!opening_) open(held);  // no thread: open it here
 }
 
 bool MixerBackend::ready() {
@@ -352,6 +363,7 @@ void MixerBackend::setVolume(VoiceId voice, float volume) {
 }
 
 void MixerBackend::advance(double seconds) {
+  if (advancesBeforeOpening_ > 0 && --advancesBeforeOpening_ == 0) beginOpening();
   ready();
   voices_.advance(seconds);
   // One-shots that ran their length have finished in the mixer too; free their channels.

@@ -28,6 +28,10 @@ class MixerBackend : public AudioBackend {
   // logs the driver and starts the voices asked for meanwhile; if no device opens at all,
   // they and later ones keep time silently, as on the null backend.
   static std::unique_ptr<MixerBackend> openInBackground();
+  // The same, the worker started by the second advance() (the second frame): loading
+  // SDL_mixer and its codecs and probing for a card then never share a core with the first
+  // frame. Meanwhile it is opening, as above.
+  static std::unique_ptr<MixerBackend> openAfterFirstFrame();
   ~MixerBackend() override;
   // The process ends once the backends in use now are gone: they leave the device open for
   // the system to close. Closing it waits for SDL's audio thread to finish the buffer it is
@@ -75,6 +79,8 @@ class MixerBackend : public AudioBackend {
   int startChannel(const SoundClip& clip, float volume, bool loop);
   // Starts the waiting voices whose clips have arrived.
   void startWaiting();
+  // Starts the first try on a worker thread.
+  void beginOpening();
 
   VoiceTable voices_;  // the clock: playing, position, volume
   std::vector<VoiceId> channelOwner_;
@@ -93,6 +99,7 @@ class MixerBackend : public AudioBackend {
   State state_ = State::Opening;
   std::shared_ptr<FirstTry> try_;
   SDL_Thread* opening_ = nullptr;
+  int advancesBeforeOpening_ = 0;  // openAfterFirstFrame: advance() calls until it begins
 };
 
 }  // namespace hw

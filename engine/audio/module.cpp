@@ -20,7 +20,7 @@ void installAudioSystem(World& world, const EngineConfig& config) {
   std::unique_ptr<AudioBackend> backend;
   // A device opened in the background logs its driver in the frame that finds it open.
   if (!config.headless && config.openAudioInBackground) {
-    backend = MixerBackend::openInBackground();
+    backend = MixerBackend::openAfterFirstFrame();
   } else {
     if (!config.headless) backend = MixerBackend::open();
     if (!backend) backend = std::make_unique<NullBackend>();

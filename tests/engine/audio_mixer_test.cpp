@@ -340,6 +340,45 @@ TEST_F(MixerBackendTest, ADeviceOpeningInTheBackgroundPlaysWhatWasAskedMeanwhile
   }
 }
 
+// Opened after the first frame: nothing of SDL's audio starts in the first frame, the voice
+// asked for then waits, and the second frame begins the opening.
+TEST_F(MixerBackendTest, ADeviceOpenedAfterTheFirstFrameStartsInTheSecond) {
+  env_.set("SDL_AUDIODRIVER", "dummy");
+  log::setEcho(false);
+  auto sound = clip("Car");
+  auto backend = MixerBackend::openAfterFirstFrame();
+  ASSERT_TRUE(backend);
+  VoiceId voice = backend->play(*sound, 0.5f, true);
+  EXPECT_TRUE(backend->isPlaying(voice));
+  backend->advance(0);  // the first frame
+  // Nothing opens until the second frame, however long the first takes (a device opening
+  // at once is open on the dummy driver well within this wait).
+  for (int i = 0; i < 300 && !backend->ready(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_FALSE(backend->ready()) << "the first frame has the processor to itself";
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+  backend->advance(0);  // the second frame begins the opening
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!backend->ready() && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  log::setEcho(true);
+  ASSERT_TRUE(backend->ready());
+  EXPECT_EQ(backend->driver(), "dummy");
+  backend->advance(0);
+  EXPECT_GE(playingChannel(), 0) << "the voice asked for in the first frame is heard";
+  backend.reset();
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+}
+
+// Dropped before it began opening: nothing to wait for, SDL's audio never started.
+TEST_F(MixerBackendTest, ADeviceDroppedBeforeItsSecondFrameNeverStartsSdlAudio) {
+  env_.set("SDL_AUDIODRIVER", "dummy");
+  auto backend = MixerBackend::openAfterFirstFrame();
+  backend->advance(0);
+  backend.reset();
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+}
+
 TEST_F(MixerBackendTest, VoicesKeepTheirStateAndOverflowIsReportedOnce) {
   env_.set("SDL_AUDIODRIVER", "dummy");
   auto backend = MixerBackend::open();
