@@ -433,6 +433,7 @@ void Monkey::nextEvent() {
 
 int runMonkey(const RunOptions& options) {
   EngineConfig config = engineConfig(options);
+  config.launchSeed = options.seed;  // a replay of a seed meets the same gate questions
   config.headless = true;
   std::vector<int> starts;
   if (options.sceneGiven) {

@@ -95,11 +95,15 @@ std::optional<int> parseOptions(int argc, char** argv, RunOptions& out) {
                  "it changes); repeated, the last is read first")
       ->check(CLI::ExistingDirectory);
   app.add_flag("--offline", out.offline, "network reachability starts as not reachable");
-  app.add_option("--seed", out.seed, "seed of every random choice")
-      ->check([](const std::string& s) -> std::string {
-        std::uint64_t v = 0;
-        return parseDigits(s, v) ? "" : "expected a seed of digits from 0 to 18446744073709551615";
-      });
+  auto* seed =
+      app.add_option("--seed", out.seed,
+                     "seed of every random choice (without it the grown-ups' gate asks new "
+                     "questions at each launch)")
+          ->check([](const std::string& s) -> std::string {
+            std::uint64_t v = 0;
+            return parseDigits(s, v) ? ""
+                                     : "expected a seed of digits from 0 to 18446744073709551615";
+          });
   app.add_option("--screenshot", out.screenshot, "write a PNG of the last frame");
   std::string screen;
   app.add_option("--screen", screen,
@@ -132,6 +136,7 @@ std::optional<int> parseOptions(int argc, char** argv, RunOptions& out) {
   if (!screen.empty()) parseScreen(screen, out.screenWidth, out.screenHeight);
   out.renderer = renderer == "accelerated" ? RendererChoice::Accelerated : RendererChoice::Software;
   out.sceneGiven = scene->count() > 0;
+  out.seedGiven = seed->count() > 0;
   if (out.monkey) out.headless = true;
   if (out.contentDir.empty()) out.contentDir = defaultContentDir();
   return std::nullopt;

@@ -22,6 +22,7 @@ struct RunOptions {
   std::vector<std::string> contentOverlays;
   bool offline = false;
   std::uint64_t seed = 1;
+  bool seedGiven = false;  // --seed also fixes what otherwise differs per launch
   std::string screenshot;
   bool checkScenes = false;
   std::optional<std::int64_t> monkey;  // events of the built-in monkey (app/monkey.h)

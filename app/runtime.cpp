@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <random>
 
 #include "app/monkey.h"
 #include "app/screenshots.h"
@@ -67,6 +68,7 @@ EngineConfig engineConfig(const RunOptions& options) {
   config.contentOverlays = options.contentOverlays;
   config.dataDir = options.dataDir;
   config.seed = options.seed;
+  config.launchSeed = options.seedGiven ? options.seed : std::random_device{}();
   config.offline = options.offline;
   config.screenWidth = options.screenWidth;
   config.screenHeight = options.screenHeight;

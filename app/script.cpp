@@ -216,9 +216,18 @@ ScriptTime parseTime(const Token& t) {
 // The log line of a log check, then its clauses in any order: count N, since MARK, for S
 // (no log only), within S.
 void parseLogCheck(Line& line, ScriptExpectation& e) {
-  Token t = line.next("the log line, in quotes");
-  if (!t.quoted) throw LineError("the log line goes in quotes: expect log \"text\"");
-  e.text = t.text;
+  // "no error" may stand alone: any error line.
+  const bool anyError = e.errorsOnly && e.kind == ScriptExpectation::Kind::NoLog &&
+                        (line.done() || !line.peek()->quoted);
+  if (anyError) {
+    e.text = "*";
+  } else {
+    Token t = line.next(e.errorsOnly ? "the error line, in quotes" : "the log line, in quotes");
+    if (!t.quoted)
+      throw LineError(e.errorsOnly ? "the error line goes in quotes: expect error \"text\""
+                                   : "the log line goes in quotes: expect log \"text\"");
+    e.text = t.text;
+  }
   const bool never = e.kind == ScriptExpectation::Kind::NoLog;
   while (!line.done()) {
     if (line.peekWord("count") && !never && !e.count) {
@@ -236,7 +245,8 @@ void parseLogCheck(Line& line, ScriptExpectation& e) {
       line.next("within");
       e.within = line.seconds("the wait after 'within'");
     } else {
-      throw LineError("unexpected '" + line.peek()->text + "' after the log line (" +
+      throw LineError("unexpected '" + line.peek()->text + "' after the " +
+                      (e.errorsOnly ? "error" : "log") + " line (" +
                       (never ? "for S, since MARK" : "count N, since MARK, within S") + ")");
     }
   }
@@ -244,8 +254,8 @@ void parseLogCheck(Line& line, ScriptExpectation& e) {
 
 void parseExpectation(Line& line, ScriptExpectation& e) {
   constexpr const char* kWhat =
-      "active, inactive, log, no log, scene, key, at, interactable, not interactable, enabled, "
-      "not enabled, playing or not playing";
+      "active, inactive, log, no log, error, no error, scene, key, at, interactable, not "
+      "interactable, enabled, not enabled, playing or not playing";
   std::string what = line.word(std::string("what to expect: ") + kWhat);
   using K = ScriptExpectation::Kind;
   if (what == "not") {
@@ -261,9 +271,17 @@ void parseExpectation(Line& line, ScriptExpectation& e) {
     e.kind = K::Log;
     parseLogCheck(line, e);
     return;
+  } else if (what == "error") {
+    e.kind = K::Log;
+    e.errorsOnly = true;
+    parseLogCheck(line, e);
+    return;
   } else if (what == "no") {
-    line.expectWord("log");
+    std::string next = line.word("log or error after 'no'");
+    if (next != "log" && next != "error")
+      throw LineError("'no' takes log or error, not '" + next + "'");
     e.kind = K::NoLog;
+    e.errorsOnly = next == "error";
     parseLogCheck(line, e);
     return;
   } else if (what == "scene") {

@@ -34,13 +34,16 @@ struct ScriptTime {
 struct ScriptExpectation {
   enum class Kind { Active, Inactive, Log, NoLog, Scene, Key, At, Interactable, Enabled, Playing };
   Kind kind = Kind::Active;
-  // Object path, log line (a trailing * matches any ending), key, PATH/Component, or a sound.
+  // Object path, log line (a trailing * matches any ending; the message as written, or the
+  // line as the console shows it), key, PATH/Component, or a sound.
   std::string text;
   int number = 0;            // scene index, key value
   bool keyAbsent = false;    // Key: the key must not be stored
   bool negated = false;      // Interactable, Enabled, Playing: "not"
   std::optional<int> count;  // Log: exactly this many matching lines
-  std::string since;         // Log, NoLog: the mark the window starts at (empty: the step before)
+  bool errorsOnly =
+      false;          // Log, NoLog: only error lines count ("expect error", "expect no error")
+  std::string since;  // Log, NoLog: the mark the window starts at (empty: the step before)
   std::optional<double> forTime;  // NoLog: keep holding this long
   Vec2 point;                     // At: reference units
   float distance = 0;             // At: how far from the point

@@ -36,20 +36,33 @@ Vec2 lerp2(Vec2 a, Vec2 b, float t) {
 }  // namespace
 
 ScriptLog::ScriptLog() {
-  sink_ = log::addSink([this](log::Level, std::string_view line) { lines_.emplace_back(line); });
+  sink_ = log::addSink([this](log::Level level, std::string_view line) {
+    lines_.push_back({level == log::Level::Error, std::string(line)});
+  });
 }
 
 ScriptLog::~ScriptLog() {
   log::removeSink(sink_);
 }
 
-int ScriptLog::count(std::size_t from, std::string_view pattern) const {
+int ScriptLog::count(std::size_t from, std::string_view pattern, bool errorsOnly,
+                     std::string* first) const {
   bool prefix = !pattern.empty() && pattern.back() == '*';
   if (prefix) pattern.remove_suffix(1);
+  auto matches = [&](std::string_view text) {
+    return prefix ? text.starts_with(pattern) : text == pattern;
+  };
+  // How the console writes an error line (engine/core/log.cpp).
+  constexpr std::string_view kErrorPrefix = "error: ";
   int n = 0;
   for (std::size_t i = from > base_ ? from - base_ : 0; i < lines_.size(); ++i) {
-    const std::string& l = lines_[i];
-    if (prefix ? l.starts_with(pattern) : l == pattern) ++n;
+    const Line& l = lines_[i];
+    if (errorsOnly && !l.error) continue;
+    bool hit = matches(l.message);
+    if (!hit && l.error) hit = matches(std::string(kErrorPrefix) + l.message);
+    if (!hit) continue;
+    if (n++ == 0 && first)
+      first->assign(l.error ? std::string(kErrorPrefix) + l.message : l.message);
   }
   return n;
 }
@@ -315,24 +328,30 @@ ScriptPlayer::Progress ScriptPlayer::check(const ScriptExpectation& e, double no
       break;
     }
     case K::Log: {
-      int n = log_->count(windowStart(e), e.text);
+      int n = log_->count(windowStart(e), e.text, e.errorsOnly);
       std::string window = e.since.empty() ? "since the step before" : "since mark " + e.since;
+      const std::string what = e.errorsOnly ? "error line" : "log line";
       if (!e.count) {
         holds = n > 0;
-        why = "no log line \"" + e.text + "\" " + window;
+        why = "no " + what + " \"" + e.text + "\" " + window;
         break;
       }
       holds = n == *e.count;
-      why = std::to_string(n) + " log lines \"" + e.text + "\" " + window + ", not " +
+      why = std::to_string(n) + " " + what + "s \"" + e.text + "\" " + window + ", not " +
             std::to_string(*e.count);
       if (n > *e.count) return Progress::Fail;  // more lines only add to it
       break;
     }
     case K::NoLog: {
-      int n = log_->count(windowStart(e), e.text);
+      std::string first;
+      int n = log_->count(windowStart(e), e.text, e.errorsOnly, &first);
       if (n > 0) {
-        why = "a log line \"" + e.text + "\" was written " +
-              (e.since.empty() ? std::string("since the step before") : "since mark " + e.since);
+        const std::string window =
+            e.since.empty() ? std::string("since the step before") : "since mark " + e.since;
+        why = e.errorsOnly && e.text == "*" ? "an error line was written " + window
+                                            : "a" + std::string(e.errorsOnly ? "n error" : " log") +
+                                                  " line \"" + e.text + "\" was written " + window;
+        why += ": " + first;
         return Progress::Fail;
       }
       if (e.forTime && now - startedAt_ + kSlack < *e.forTime) return Progress::Wait;

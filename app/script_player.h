@@ -37,14 +37,21 @@ class ScriptLog {
 
   // The position the next line will have.
   std::size_t end() const { return base_ + lines_.size(); }
-  // Lines from `from` on equal to `pattern`, or starting with it less a trailing '*'.
-  int count(std::size_t from, std::string_view pattern) const;
+  // Lines from `from` on (error lines only, with errorsOnly) whose message or console form
+  // ("error: " before an error's message) equals `pattern`, or starts with it less a trailing
+  // '*'. `first`, when given, receives the first such line as the console shows it.
+  int count(std::size_t from, std::string_view pattern, bool errorsOnly = false,
+            std::string* first = nullptr) const;
   void dropBefore(std::size_t position);
   std::size_t kept() const { return lines_.size(); }
 
  private:
   int sink_ = -1;
-  std::deque<std::string> lines_;
+  struct Line {
+    bool error = false;
+    std::string message;
+  };
+  std::deque<Line> lines_;
   std::size_t base_ = 0;  // position of lines_.front()
 };
 

@@ -18,6 +18,9 @@ struct EngineConfig {
   std::vector<std::string> contentOverlays = {};
   std::string dataDir;  // empty: the platform's per-user data folder
   std::uint64_t seed = 1;
+  // Seeds what must differ from launch to launch (Device::launchSeed): the app draws a fresh
+  // one per launch unless --seed was given, when it is the seed.
+  std::uint64_t launchSeed = 1;
   bool offline = false;
   // The screen in pixels: the window's first size, the headless picture and pointer space.
   int screenWidth = 1280;

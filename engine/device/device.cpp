@@ -14,7 +14,7 @@ void Device::quit() {
 
 void Device::openLinkOut(std::string_view url) {
   if (gate_)
-    gate_->ask(std::string(url));
+    gate_->ask(std::string(url), [this, link = std::string(url)] { openURL(link); });
   else
     log::error("link refused, no parental gate: " + std::string(url));
 }
@@ -23,12 +23,13 @@ SdlDevice::~SdlDevice() {
   if (haptic_) SDL_HapticClose(haptic_);
 }
 
-void SdlDevice::openURL(std::string_view url) {
+bool SdlDevice::openURL(std::string_view url) {
   log::info("open URL: " + std::string(url));
-  if (headless_) return;
+  if (headless_) return true;
   // On Android SDL hands market:// links to the store app.
-  if (SDL_OpenURL(std::string(url).c_str()) != 0)
-    log::error(std::string("cannot open URL: ") + SDL_GetError());
+  if (SDL_OpenURL(std::string(url).c_str()) == 0) return true;
+  log::error(std::string("cannot open URL: ") + SDL_GetError());
+  return false;
 }
 
 void SdlDevice::vibrate() {
@@ -56,9 +57,11 @@ void SdlDevice::setSleepTimeout(int timeout) {
     SDL_EnableScreenSaver();
 }
 
-void RecordingDevice::openURL(std::string_view url) {
+bool RecordingDevice::openURL(std::string_view url) {
   log::info("open URL: " + std::string(url));
   urls_.emplace_back(url);
+  if (refuseURLs_) log::error("cannot open URL: refused by the test device");
+  return !refuseURLs_;
 }
 
 void RecordingDevice::openLinkOut(std::string_view url) {

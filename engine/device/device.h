@@ -8,6 +8,8 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,8 +28,10 @@ class World;
 class LinkGate {
  public:
   virtual ~LinkGate() = default;
-  // Shows the question for `url`; a second request while open replaces the link.
-  virtual void ask(std::string url) = 0;
+  // Shows a question; `passed` runs after the right answer, never otherwise (a wrong answer,
+  // the close box, the back key). `what` names the request in the log: a link's address, or
+  // what the gate stands before ("the rate prompt"). A second request while open replaces it.
+  virtual void ask(std::string what, std::function<void()> passed) = 0;
   virtual bool isOpen() const = 0;
   // Closes the question without opening anything (the back key).
   virtual void dismiss() = 0;
@@ -41,8 +45,9 @@ class Device : public System {
 
   explicit Device(World& world) : world_(world) {}
 
-  // Opens at once: only the link gate (or a page the player is already on) calls this.
-  virtual void openURL(std::string_view url) = 0;
+  // Opens at once: only what stands behind the link gate calls this. Returns whether the
+  // platform took the URL (false: it could not be opened, and the reason is logged).
+  virtual bool openURL(std::string_view url) = 0;
   // A link out of the game (a store page, rating, an ad's page): it goes to the link gate.
   // With no gate set it is refused and logged — a child never leaves the game in one tap.
   virtual void openLinkOut(std::string_view url);
@@ -57,6 +62,10 @@ class Device : public System {
   int sleepTimeout() const { return sleepTimeout_; }
   // The current date and time (UTC).
   virtual Clock::time_point utcNow() const = 0;
+  // A seed for what a player must not learn by heart (the grown-ups' gate's questions): it
+  // differs from launch to launch unless the run's seed was given (EngineConfig::launchSeed).
+  std::uint64_t launchSeed() const { return launchSeed_; }
+  void setLaunchSeed(std::uint64_t seed) { launchSeed_ = seed; }
 
  protected:
   World& world_;
@@ -64,6 +73,7 @@ class Device : public System {
  private:
   int sleepTimeout_ = kSystemSetting;
   LinkGate* gate_ = nullptr;
+  std::uint64_t launchSeed_ = 1;
 };
 
 // Acts through SDL: SDL_OpenURL, SDL's screen saver switch, a rumble where there is a
@@ -72,7 +82,7 @@ class SdlDevice : public Device {
  public:
   SdlDevice(World& world, bool headless) : Device(world), headless_(headless) {}
   ~SdlDevice() override;
-  void openURL(std::string_view url) override;
+  bool openURL(std::string_view url) override;
   void vibrate() override;
   void setSleepTimeout(int timeout) override;
   Clock::time_point utcNow() const override { return Clock::now(); }
@@ -87,7 +97,9 @@ class SdlDevice : public Device {
 class RecordingDevice : public Device {
  public:
   explicit RecordingDevice(World& world) : Device(world) {}
-  void openURL(std::string_view url) override;
+  // Records the URL; refused (false) while refuseURLs is set, as a phone without a store app.
+  bool openURL(std::string_view url) override;
+  void refuseURLs(bool refuse) { refuseURLs_ = refuse; }
   void openLinkOut(std::string_view url) override;
   void vibrate() override { ++vibrations_; }
   void quit() override;
@@ -110,6 +122,7 @@ class RecordingDevice : public Device {
   int quits_ = 0;
   std::vector<int> sleepTimeouts_;
   Clock::duration clockOffset_{};
+  bool refuseURLs_ = false;
 };
 
 }  // namespace hw

@@ -25,6 +25,7 @@ void installDeviceServices(World& world, const EngineConfig& config) {
     world.addSystem<Reachability>(std::make_unique<OsReachability>());
     world.addSystem<Device>(std::make_unique<SdlDevice>(world, config.headless));
   }
+  world.service<Device>().setLaunchSeed(config.launchSeed);
   if (config.offline) world.service<Reachability>().set(NetworkReachability::NotReachable);
 }
 

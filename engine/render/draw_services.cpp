@@ -73,6 +73,19 @@ class Painter {
     d.tint = {1, 1, 1, 1};
     backend_.drawImage(d);
   }
+  // The largest size up to `size` at which `s` takes one line of at most `width` units (text
+  // widths do not follow the size exactly, so it is measured again after each shrink).
+  float fittingSize(std::string_view s, float size, float width, bool bold) {
+    const float ppu = view_.pixelsPerUnit();
+    for (int tries = 0; tries < 8; ++tries) {
+      const int pixels = static_cast<int>(std::lround(size * ppu));
+      if (pixels < 1) break;
+      const float w = backend_.measureText(s, pixels, bold, 0, TextAlign::Center).x / ppu;
+      if (w <= width) break;
+      size *= width / w * 0.97f;
+    }
+    return size;
+  }
   // Text of `size` units high lines, wrapped in the rectangle and centred up and down in it.
   // Text that would wrap past the rectangle's height (a long title on a narrow screen) is made
   // smaller until it fits, down to kSmallestText of its size.
@@ -231,9 +244,12 @@ void drawRateDialog(const RatePrompt& prompt, const ScreenSize& screen, RenderBa
                            b.rect.height() * 0.1f, b.face, b.lip, pal::outline, 6);
     });
     Rect face{{b.rect.min.x, b.rect.min.y + b.rect.height() * 0.1f}, b.rect.max};
-    // As big as the button's height allows, but small enough for two words on one line.
-    const float size = std::min(b.rect.height() * 0.4f, b.rect.width() * 0.15f);
-    p.text(b.label, inset(face, 8), size, {1, 1, 1, 1}, true);
+    // As big as the button's height allows, on one line clear of the rounded ends: a label
+    // never touches its button's edge, on any screen and in any settings file's words.
+    const float margin = b.rect.height() * kLabelMargin;
+    Rect label{{face.min.x + margin, face.min.y}, {face.max.x - margin, face.max.y}};
+    const float size = p.fittingSize(b.label, b.rect.height() * 0.4f, label.width(), true);
+    p.text(b.label, label, size, {1, 1, 1, 1}, true);
   }
 }
 

@@ -23,6 +23,8 @@ void drawServices(const World& world, const ScreenSize& screen, RenderBackend& b
 void drawBanners(const ads::AdOverlay& overlay, const ScreenSize& screen, RenderBackend& backend);
 void drawFullScreenAd(const ads::AdOverlay& overlay, const ScreenSize& screen,
                       RenderBackend& backend);
+// Each button's label stays this part of the button's height clear of either end.
+inline constexpr float kLabelMargin = 0.2f;
 void drawRateDialog(const RatePrompt& prompt, const ScreenSize& screen, RenderBackend& backend);
 
 }  // namespace hw

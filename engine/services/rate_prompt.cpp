@@ -61,23 +61,38 @@ bool RatePrompt::conditionsMet() const {
 
 bool RatePrompt::showIfConditionsMet() {
   if (!conditionsMet()) return showing_;
-  showing_ = true;
-  ++timesShown_;
-  // Recorded now, so a quit while it is open counts as "Later".
+  auto* device = world_.system<Device>();
+  LinkGate* gate = device ? device->linkGate() : nullptr;
+  if (!gate) {
+    log::info("rate prompt: not offered, no parental gate");
+    return false;
+  }
+  // Counted as offered now, whatever the gate's answer: a child who cannot pass it does not
+  // meet it again at every menu start, and a quit while it is open counts as "Later".
   state_->setInt(kLastShown, nowMinute());
   state_->setInt(kEvents, 0);
-  log::info("rate prompt shown");
+  gate->ask("the rate prompt", [this] { show(); });
   return true;
+}
+
+void RatePrompt::show() {
+  if (showing_) return;
+  showing_ = true;
+  ++timesShown_;
+  log::info("rate prompt shown");
 }
 
 void RatePrompt::choose(RateChoice choice) {
   if (!showing_) return;
   showing_ = false;
   switch (choice) {
-    case RateChoice::Rate:
-      state_->setInt(kDecision, kRated);
-      if (auto* device = world_.system<Device>()) device->openLinkOut(settings_.storeUrl);
+    case RateChoice::Rate: {
+      // The grown-up passed the gate to see the dialog: the store page opens at once. Only a
+      // page that opened is a rating; otherwise the prompt may come back.
+      auto* device = world_.system<Device>();
+      if (device && device->openURL(settings_.storeUrl)) state_->setInt(kDecision, kRated);
       break;
+    }
     case RateChoice::Later:
       break;
     case RateChoice::Decline:

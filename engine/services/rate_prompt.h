@@ -1,16 +1,18 @@
-// The rate-this-game prompt: counts launches and the game's significant events, and shows
-// its dialog under its own conditions.
+// The rate-this-game prompt: counts launches and the game's significant events, and offers
+// its dialog under its own conditions, to grown-ups only.
 //
 //   prompt->logEvent("LevelStarted");   // each significant moment of play
 //   prompt->showIfConditionsMet();      // where a prompt may appear (menu start)
 //
-// The dialog is shown when all hold: no choice "Rate now" or "No, thanks" was ever made;
+// The dialog is offered when all hold: no choice "Rate now" or "No, thanks" was ever made;
 // the app has been launched minLaunches times; minDays days have passed since the first
-// launch; minEvents events were logged since the dialog was last shown (or ever); and it
-// was not shown in the last remindAfterDays days. "Later" (or quitting while it is open)
-// leaves it to come back under the same rules; "Rate now" opens the store page
-// (Device::openURL) and, like "No, thanks", ends it for good. Its counters live in its own
-// store (rate_prompt.json beside the game's store), not among the game's keys.
+// launch; minEvents events were logged since it was last offered (or ever); and it was not
+// offered in the last remindAfterDays days. Offered, it asks the link gate first (the
+// Device's LinkGate): only a right answer brings the dialog up, so a child never sees it; with
+// no gate it is not offered. "Later", a failed or closed gate, or quitting leave it to come
+// back under the same rules; "Rate now" opens the store page and, once the page has opened,
+// ends it for good, as "No, thanks" does. Its counters live in its own store (rate_prompt.json
+// beside the game's store), not among the game's keys.
 #pragma once
 
 #include <memory>
@@ -59,8 +61,8 @@ class RatePrompt : public System {
   static constexpr const char* kLaunches = "Launches";
   static constexpr const char* kEvents = "Events";
   static constexpr const char* kFirstLaunch = "FirstLaunchMinute";  // minutes since 1970 UTC
-  static constexpr const char* kLastShown = "LastShownMinute";
-  static constexpr const char* kDecision = "Decision";  // 1 rated, 2 declined
+  static constexpr const char* kLastShown = "LastShownMinute";      // last offered, gate or dialog
+  static constexpr const char* kDecision = "Decision";              // 1 rated, 2 declined
 
   // Counts this launch. `state` keeps the counters across launches.
   RatePrompt(World& world, std::unique_ptr<Store> state, RatePromptSettings settings = {});
@@ -68,7 +70,8 @@ class RatePrompt : public System {
   // One significant event; every name counts alike.
   void logEvent(std::string_view name);
   bool conditionsMet() const;
-  // Shows the dialog if conditionsMet(); returns whether it is now showing.
+  // If conditionsMet(), asks the link gate for the dialog (it shows once the gate is passed).
+  // Returns whether the gate was asked now or the dialog is showing.
   bool showIfConditionsMet();
   bool isShowing() const { return showing_; }
   // The player's answer to the open dialog; nothing when it is not open.
@@ -83,6 +86,7 @@ class RatePrompt : public System {
 
  private:
   int nowMinute() const;
+  void show();
 
   World& world_;
   std::unique_ptr<Store> state_;

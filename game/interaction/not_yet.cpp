@@ -48,6 +48,7 @@ void NotYet::Wiggle() {
   Handle<NotYet> self = this;
   tween::rotateLocal(o, rest_ + Vec3{0, 0, kDegrees}, kShakeSeconds)
       .loops(kSwings, LoopMode::Yoyo)
+      .realTime(realTime)
       .onComplete([self] {
         if (!self) return;
         self->object().setLocalRotation(self->rest_);
@@ -72,7 +73,7 @@ void NotYet::showHint() {
 }
 
 void registerNotYet(Registry& r) {
-  r.add<NotYet>("NotYet").method("Wiggle", &NotYet::Wiggle);
+  r.add<NotYet>("NotYet").field("realTime", &NotYet::realTime).method("Wiggle", &NotYet::Wiggle);
 }
 
 }  // namespace hw

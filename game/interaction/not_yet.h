@@ -22,6 +22,9 @@ class NotYet : public Component {
   static constexpr float kShakeSeconds = 0.07f;  // one swing; four make the wiggle
   static constexpr int kSwings = 4;
 
+  // Wiggles in real time: on what stays in use while the game is paused (the grown-ups' gate).
+  bool realTime = false;
+
   void update() override;
   // The wiggle, the sound and the hint.
   void Wiggle();

@@ -116,6 +116,10 @@ struct Want {
     e.since = std::move(m);
     return *this;
   }
+  Want& errorsOnly() {
+    e.errorsOnly = true;
+    return *this;
+  }
   Want& forTime(double s) {
     e.forTime = s;
     return *this;
@@ -150,6 +154,14 @@ TEST(ScriptParse, Expectations) {
       {"expect no log \"error*\"", Want(E::NoLog, "error*")},
       {"expect no log \"error*\" for 3 since boot",
        Want(E::NoLog, "error*").forTime(3).since("boot")},
+      // Error lines only: any of them, or those that match.
+      {"expect no error", Want(E::NoLog, "*").errorsOnly()},
+      {"expect no error since boot for 2",
+       Want(E::NoLog, "*").errorsOnly().since("boot").forTime(2)},
+      {"expect no error \"store: *\" since boot",
+       Want(E::NoLog, "store: *").errorsOnly().since("boot")},
+      {"expect error \"store: *\" count 1 within 2",
+       Want(E::Log, "store: *").errorsOnly().count(1).within(2)},
       {"expect scene 11 within 0.5", Want(E::Scene).number(11).within(0.5)},
       {"expect key \"Level 2\" = 1", Want(E::Key, "Level 2").number(1)},
       {"expect key StartPolicy = -100", Want(E::Key, "StartPolicy").number(-100)},
@@ -235,13 +247,16 @@ TEST(ScriptParse, BadLinesAreNamedWithTheirLineAndNothingElseIsLost) {
        "a screenshot is written under the working folder: no absolute path or '..', not "
        "'shots/../../up.png'"},
       {"expect",
-       "missing what to expect: active, inactive, log, no log, scene, key, at, interactable, not "
-       "interactable, enabled, not enabled, playing or not playing"},
+       "missing what to expect: active, inactive, log, no log, error, no error, scene, key, at, "
+       "interactable, not interactable, enabled, not enabled, playing or not playing"},
       {"expect visible Canvas",
-       "cannot expect 'visible': active, inactive, log, no log, scene, key, at, interactable, not "
-       "interactable, enabled, not enabled, playing or not playing"},
+       "cannot expect 'visible': active, inactive, log, no log, error, no error, scene, key, at, "
+       "interactable, not interactable, enabled, not enabled, playing or not playing"},
       {"expect not active A", "only interactable, enabled and playing take 'not', not 'active'"},
-      {"expect no key A", "expected 'log'"},
+      {"expect no key A", "'no' takes log or error, not 'key'"},
+      {"expect error store", "the error line goes in quotes: expect error \"text\""},
+      {"expect no error within 2", "unexpected 'within' after the error line (for S, since MARK)"},
+      {"expect no error count 0", "unexpected 'count' after the error line (for S, since MARK)"},
       {"expect log \"x\" count -1", "a count is 0 or more"},
       {"expect log \"x\" count 1 count 2",
        "unexpected 'count' after the log line (count N, since MARK, within S)"},

@@ -27,6 +27,7 @@ using Log = std::vector<std::string>;
 struct Carried : Component {
   Log* log = nullptr;
   Handle<Object> show;  // shown while held, like a room item's target
+  bool spills = false;  // logs an error line at its release
   Vec3 offset;
   void note(const std::string& what) {
     log->push_back(std::to_string(world().time().frameCount) + " " + what);
@@ -42,7 +43,10 @@ struct Carried : Component {
     Vec3 p = pointer() + offset;
     object().setPosition({p.x, p.y, 0});
   }
-  void onTouchUp() override { note("up"); }
+  void onTouchUp() override {
+    note("up");
+    if (spills) log::error("spilt " + object().name());
+  }
   void onTriggerEnter(Collider& other) override { note("enter " + other.object().name()); }
 };
 
@@ -58,6 +62,12 @@ struct Game {
     item->setLocalPosition({-600, -300, 0});
     item->addComponent<BoxCollider2D>()->size = {100, 100};
     item->addComponent<Carried>()->log = &log;
+    Object* jug = w.createObject("Jug", canvas);
+    jug->setLocalPosition({0, -300, 0});
+    jug->addComponent<BoxCollider2D>()->size = {100, 100};
+    auto* spilling = jug->addComponent<Carried>();
+    spilling->log = &jugLog;
+    spilling->spills = true;
     Object* spot = w.createObject("Spot", canvas);
     spot->setLocalPosition({600, -300, 0});
     auto* trigger = spot->addComponent<BoxCollider2D>();
@@ -86,6 +96,7 @@ struct Game {
   Runtime runtime{config()};
   Object* item = nullptr;
   Log log;
+  Log jugLog;
 };
 
 // A script and the exit it must end with, each played in a game of its own.
@@ -204,6 +215,36 @@ TEST(ScriptRun, LogCountsMarksAndNever) {
       {"mark m\ntap Canvas/Rug\n+0.5 key back\nexpect no log \"picked Rug\" since m\n", 1},
   };
   expectExits(cases);
+}
+
+TEST(ScriptRun, ErrorChecksSeeTheLevelOfEachLine) {
+  // The rug logs "picked Rug" (information); the jug also logs "spilt Jug" as an error at its
+  // release (a frame after the tap), which the console writes as "error: spilt Jug".
+  const ExitCase cases[] = {
+      {"tap Canvas/Jug\n+0.1 expect no error\n", 1},
+      {"tap Canvas/Rug\nexpect no error\n", 0},
+      {"mark m\ntap Canvas/Jug\n+0.5 key back\nexpect no error since m\n", 1},
+      {"tap Canvas/Jug\n+0.5 key back\nexpect no error\n", 0},  // the window is the step before
+      {"press Canvas/Jug\nexpect no error for 0.5\n", 0},
+      {"press Canvas/Jug\n+0.1 release\nexpect no error for 0.5\n", 1},
+      {"tap Canvas/Jug\n+0.1 expect error \"spilt Jug\"\n", 0},
+      {"tap Canvas/Jug\n+0.1 expect error \"spilt *\" count 1\n", 0},
+      {"tap Canvas/Rug\nexpect error \"picked Rug\"\n", 1},  // an information line
+      {"tap Canvas/Jug\n+0.1 expect no error \"spilt Rug\"\n", 0},
+      // A log check matches the line as the console shows it, too.
+      {"tap Canvas/Jug\n+0.1 expect log \"error: spilt Jug\"\n", 0},
+      {"tap Canvas/Jug\n+0.1 expect no log \"error: *\"\n", 1},
+      {"tap Canvas/Rug\nexpect log \"error: picked Rug\"\n", 1},
+  };
+  expectExits(cases);
+
+  // The failure quotes the line that broke it.
+  Game g;
+  test::LogCapture logs(true);
+  EXPECT_EQ(g.play("tap Canvas/Jug\n+0.1 expect no error since start\n"), 1);
+  EXPECT_EQ(logs.errors, (Log{"spilt Jug",
+                              "t.script:2: +0.1 expect no error since start: an error line was "
+                              "written since mark start: error: spilt Jug"}));
 }
 
 TEST(ScriptRun, ALogMadeBeforeTheBootSeesTheBootsLines) {

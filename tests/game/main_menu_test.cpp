@@ -12,6 +12,7 @@
 #include "game/ads/ads_network.h"
 #include "game/shell/loading_scene.h"
 #include "support/shell_world.h"
+#include "support/test_gate.h"
 
 namespace hw {
 namespace {
@@ -41,11 +42,18 @@ TEST_F(MainMenuTest, StartHidesTheNativeAdKeepsTheScreenOnAndAsksForTheRatePromp
   prompt.settings().minLaunches = 1;
   prompt.settings().minDays = 0;
   prompt.settings().minEvents = 0;
+  test::TestGate gate;  // the fixture home places no parental gate
+  device().setLinkGate(&gate);
   menu();
   EXPECT_FALSE(AdsNetwork::instance->nativeAdCanvas->enabled());
   EXPECT_EQ(device().sleepTimeout(), Device::kNeverSleep);
   EXPECT_FALSE(world().system<InputSystem>()->multiTouchEnabled());
-  EXPECT_TRUE(prompt.isShowing()) << "the package's own conditions hold here";
+  // The package's own conditions hold here: it asks the gate, and shows once it is passed.
+  EXPECT_EQ(gate.asked, std::vector<std::string>{"the rate prompt"});
+  EXPECT_FALSE(prompt.isShowing());
+  gate.pass();
+  EXPECT_TRUE(prompt.isShowing());
+  device().setLinkGate(nullptr);
   EXPECT_EQ(face("Canvas/Music"), "on");
   EXPECT_EQ(face("Canvas/Sound"), "on");
 }

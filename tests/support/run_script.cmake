@@ -10,6 +10,8 @@
 #   # writes: FILE     the run must leave this file in WORK (a screenshot, say)
 #   # then: FILE       afterwards run that script (relative to this one's folder) with the
 #                      same options and data folder, expecting exit 0 (a second launch)
+#   # data: DIR        the data folder instead of WORK/data: one that cannot be made
+#                      (/dev/null/data) shows what a device with a broken store logs
 set(root "${SCRIPT}/../../..")
 get_filename_component(root "${root}" ABSOLUTE)
 set(args --headless --data-dir "${WORK}/data" --script "${SCRIPT}")
@@ -36,6 +38,9 @@ foreach(line IN LISTS lines)
     list(APPEND written "${CMAKE_MATCH_1}")
   elseif(line MATCHES "^# ads: *(.+)$")
     set(ads_settings "${root}/${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^# data: *(.+)$")
+    list(REMOVE_AT args 2)
+    list(INSERT args 2 "${CMAKE_MATCH_1}")
   elseif(line MATCHES "^# args: *(.+)$")
     separate_arguments(more UNIX_COMMAND "${CMAKE_MATCH_1}")
     list(APPEND args ${more})
