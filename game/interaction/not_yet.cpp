@@ -23,14 +23,13 @@ Object* findNamed(Object& o, std::string_view name) {
   return nullptr;
 }
 
-// The scene's hint hand, by its name.
-Object* hintHand(const World& world) {
+}  // namespace
+
+Object* findHintHand(const World& world) {
   for (Object* root : world.roots())
     if (Object* hand = findNamed(*root, kHintHand)) return hand;
   return nullptr;
 }
-
-}  // namespace
 
 void NotYet::update() {
   const InputSystem* input = world().system<InputSystem>();
@@ -58,7 +57,7 @@ void NotYet::Wiggle() {
 
 void NotYet::showHint() {
   Object* parent = object().parent();
-  Object* hand = hintHand(world());
+  Object* hand = findHintHand(world());
   if (!parent || !hand) return;
   for (Object* sibling : parent->children()) {
     const Button* b = sibling->getComponent<Button>();

@@ -15,6 +15,10 @@
 namespace hw {
 
 class Registry;
+class World;
+
+// The scene's hint hand (the object named "HintHand"); null when it has none.
+Object* findHintHand(const World& world);
 
 class NotYet : public Component {
  public:

@@ -154,6 +154,7 @@ TEST(CraneLoading, EachPressRunsTheSevenStepsOnTheNextTreeFromTheLastToTheFirst)
   EXPECT_EQ(level.manager().Counter, 0);
   EXPECT_FALSE(level.downButton().enabled());
   EXPECT_FALSE(level.pulsing());
+  EXPECT_FALSE(level.down().activeSelf()) << "the down button goes: nothing is left to lift";
   EXPECT_TRUE(level.find("Canvas/Next")->activeSelf());
   EXPECT_TRUE(level.world().find("Ribbons")->getComponent<ParticleSystem>()->isPlaying());
   // The button stays off: nothing moves again.

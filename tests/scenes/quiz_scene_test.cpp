@@ -10,6 +10,7 @@
 
 #include "engine/fx/particle_system.h"
 #include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 #include "game/levels/quiz/mini_game_manager.h"
 #include "game/levels/quiz/wiggle.h"
@@ -69,6 +70,31 @@ TEST_F(QuizScene, FourPanelsWaitOffScreenWithARightAndAWrongCardEach) {
   EXPECT_TRUE(m->text->activeSelf());
   EXPECT_FALSE(m->Next->activeSelf());
   EXPECT_TRUE(test::anyButtonCalls(*m->Next, "MiniGameManager.NextScene"));
+}
+
+// Through the pause after a right answer, both cards stop answering, but the chosen one stays
+// bright with its tick while the other greys out (both greyed looked like the game had hung).
+TEST_F(QuizScene, TheChosenCardStaysBrightAndTickedWhileTheOtherGreys) {
+  ASSERT_TRUE(boot(kQuizScene));
+  MiniGameManager* m = world().findComponent<MiniGameManager>(true);
+  ASSERT_NE(m, nullptr);
+  runtime().runSeconds(1.1);  // panel 1 has arrived
+  Button& right = *m->Panel1Correct;
+  Button& wrong = *m->Panel1Wrong;
+  Object* tick = right.object().find(MiniGameManager::kChosenMark);
+  ASSERT_NE(tick, nullptr);
+  EXPECT_FALSE(tick->activeSelf()) << "before the answer";
+  ASSERT_TRUE(right.isClickable());
+  right.click();
+  runtime().runSeconds(1);  // in the pause
+  EXPECT_FALSE(right.isClickable());
+  EXPECT_FALSE(wrong.isClickable());
+  EXPECT_TRUE(tick->activeInHierarchy());
+  const Color white{1, 1, 1, 1};
+  EXPECT_EQ(displayColor(*right.object().getComponent<Graphic>()), white) << "the card";
+  EXPECT_EQ(displayColor(*right.object().find("Picture")->getComponent<Graphic>()), white)
+      << "its picture";
+  EXPECT_NE(displayColor(*wrong.object().getComponent<Graphic>()), white) << "the other greys";
 }
 
 }  // namespace

@@ -31,13 +31,27 @@ Object* MiniGameManager::panel(int k) const {
   return k >= 0 && k < static_cast<int>(panels.size()) ? panels[k].get() : nullptr;
 }
 
+Button* MiniGameManager::right(int k) const {
+  const Handle<Button>* all[kPanels] = {&Panel1Correct, &Panel2Correct, &Panel3Correct,
+                                        &Panel4Correct};
+  return k >= 0 && k < kPanels ? all[k]->get() : nullptr;
+}
+
+Button* MiniGameManager::wrong(int k) const {
+  const Handle<Button>* all[kPanels] = {&Panel1Wrong, &Panel2Wrong, &Panel3Wrong, &Panel4Wrong};
+  return k >= 0 && k < kPanels ? all[k]->get() : nullptr;
+}
+
 void MiniGameManager::setAnswerable(int k, bool on) {
-  const Handle<Button>* pairs[kPanels][2] = {{&Panel1Correct, &Panel1Wrong},
-                                             {&Panel2Correct, &Panel2Wrong},
-                                             {&Panel3Correct, &Panel3Wrong},
-                                             {&Panel4Correct, &Panel4Wrong}};
-  for (const Handle<Button>* b : pairs[k])
-    if (Button* button = b->get()) button->interactable = on;
+  for (Button* button : {right(k), wrong(k)})
+    if (button) button->interactable = on;
+}
+
+void MiniGameManager::markChosen(int k) {
+  Button* chosen = right(k);
+  if (!chosen) return;
+  chosen->disabledColor = {1, 1, 1, 1};  // not dimmed with the other once both stop answering
+  if (Object* tick = chosen->object().find(kChosenMark)) tick->setActive(true);
 }
 
 void MiniGameManager::rightAnswer(int k) {
@@ -47,6 +61,7 @@ void MiniGameManager::rightAnswer(int k) {
   if (!last) level::playSound("Complete");
   level::playSound("Touch");
   setAnswerable(k, false);
+  markChosen(k);
   if (ParticleSystem* ribbons = Ribbons.get()) ribbons->play();
   Handle<MiniGameManager> self = this;
   auto afterPause = [self, k, last] {

@@ -23,6 +23,9 @@ class MiniGameManager : public Component {
   static constexpr float kSlideSeconds = 0.6f;  // one panel out, the next in
   static constexpr float kOutX = -1800;         // where a solved panel goes (local x)
   static constexpr int kHomeScene = 0;
+  // The child of a right card shown once it is chosen (a tick): the card stays bright and
+  // marked while the other greys out, through the pause before the next panel.
+  static constexpr const char* kChosenMark = "Tick";
 
   std::vector<Handle<Object>> panels;  // panels 1 to 4, in order of play
   Handle<Object> Moveit;               // tweened in world x for the pause after each answer
@@ -46,7 +49,10 @@ class MiniGameManager : public Component {
 
  private:
   Object* panel(int k) const;
+  Button* right(int k) const;
+  Button* wrong(int k) const;
   void setAnswerable(int k, bool on);
+  void markChosen(int k);
   void rightAnswer(int k);
   void changePanel(int k);
   void finish();

@@ -12,6 +12,7 @@
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
 #include "game/interaction/drag.h"
+#include "game/interaction/idle_hint.h"
 #include "game/levels/rooms/garden_manager.h"
 #include "game/levels/rooms/room_level.h"
 
@@ -67,6 +68,7 @@ void binGone(Handle<GardenManager> m) {
               if (target) room::setColliderEnabled(*target, true);
             for (const Handle<Object>* ind : {&m->upperInd1, &m->UpperInd2, &m->UpperInd3})
               setActive(*ind, true);
+            m->pointCutHint();
           });
     });
   });
@@ -132,6 +134,7 @@ void GardenCollision::cut(const CutRule& rule, Object& machine) {
   room::setColliderEnabled(machine, false);
   machine.setParent(&object(), /*keepWorld=*/true);
   if (rule.colliderOffAtStart) room::setColliderEnabled(object(), false);
+  m.pointCutHint(/*cutting=*/true);
   level::playSound("Saw");
   Handle<GardenCollision> self = this;
   const CutRule* r = &rule;
@@ -181,13 +184,13 @@ void GardenCollision::cutDone(const CutRule& rule) {
     const bool stageEnds = m.CutCounter == kCutsPerStage;
     // Caught on its way out, the machine's exit would be killed and the level never end.
     room::setColliderEnabled(*m.machine, !(stageEnds && r->lastStage));
-    if (!stageEnds) return;
+    if (!stageEnds) return m.pointCutHint();
     if (!r->lastStage) {
       m.CutCounter = 0;
       for (const Handle<Object>& target : m.Center)
         if (target) room::setColliderEnabled(*target, true);
       for (const Handle<Object>* ind : {&m.Ind1, &m.Ind2, &m.Ind3}) setActive(*ind, true);
-      return;
+      return m.pointCutHint();
     }
     tween::moveX(*m.machine, kExitX, kExitSeconds).onComplete([owner] {
       if (!owner) return;

@@ -6,6 +6,7 @@
 #include "engine/scene/registry.h"
 #include "engine/tween/tween.h"
 #include "game/decor/scale_tween_helper.h"
+#include "game/interaction/idle_hint.h"
 #include "game/levels/rooms/garden_collision.h"
 #include "game/levels/rooms/room_level.h"
 
@@ -39,6 +40,15 @@ void GardenManager::startEntrance() {
   });
 }
 
+void GardenManager::pointCutHint(bool cutting) {
+  IdleHint* hand = cutHint.get();
+  if (!hand) return;
+  if (!cutting && machine)
+    for (const Handle<Object>* ring : {&upperInd1, &UpperInd2, &UpperInd3, &Ind1, &Ind2, &Ind3})
+      if (Object* r = ring->get(); r && r->activeInHierarchy()) return hand->point(*machine, *r);
+  hand->clear();
+}
+
 void registerGardenManager(Registry& r) {
   using M = GardenManager;
   r.add<M>("GardenManager")
@@ -63,6 +73,7 @@ void registerGardenManager(Registry& r) {
       .field("CutCounter", &M::CutCounter)
       .field("Ribbons", &M::Ribbons)
       .field("poof", &M::poof)
+      .field("cutHint", &M::cutHint)
       .method("NextScenewood", &M::NextScenewood);
 }
 

@@ -10,6 +10,7 @@
 
 namespace hw {
 
+class IdleHint;
 class ParticleSystem;
 class Registry;
 
@@ -34,6 +35,8 @@ class GardenManager : public Component {
   int CutCounter = 0;     // cuts in the current stage
   Handle<ParticleSystem> Ribbons;
   Handle<ParticleSystem> poof;
+  // The hand of the cutting phase (optional): from the resting machine to the next ring.
+  Handle<IdleHint> cutHint;
 
   // Reports the level's start to the rate prompt.
   void start() override;
@@ -45,6 +48,9 @@ class GardenManager : public Component {
   void startEntrance();
   // The clean-up is over: the bin has gone.
   void endCleanUp() { cleanUpEnded_ = true; }
+  // The machine is ready: the hand shows it the first ring still shown (upper, then centre);
+  // with none, or while it cuts (`cutting`), the hand has nothing to show.
+  void pointCutHint(bool cutting = false);
 
  private:
   bool entranceStarted_ = false;

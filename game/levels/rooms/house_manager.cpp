@@ -71,6 +71,7 @@ void HouseManager::advance(int step) {
   if (current) room::stopHint(*current);
   if (following)
     if (auto* hint = following->getComponent<ScaleTweenHelper>()) hint->setEnabled(true);
+  if (current) room::passHintHand(world(), *current, following);
 }
 
 void HouseManager::complete() {
@@ -78,6 +79,7 @@ void HouseManager::complete() {
   if (Object* last = entry(Buttons, kLastStep)) {
     room::setInteractable(*last, false);
     room::stopHint(*last);
+    room::passHintHand(world(), *last, nullptr);
   }
   level::playSound("Complete");
   if (ParticleSystem* ribbons = Ribbons.get()) ribbons->play();

@@ -10,6 +10,7 @@
 #include "engine/ui/image.h"
 #include "game/decor/rotate_tween_helper.h"
 #include "game/decor/scale_tween_helper.h"
+#include "game/interaction/not_yet.h"
 #include "game/shell/level_flow.h"
 
 namespace hw::room {
@@ -72,6 +73,15 @@ void stopHint(Object& slot) {
   if (TweenRunner* runner = slot.getComponent<TweenRunner>()) runner->setEnabled(false);
   if (auto* pulse = slot.getComponent<ScaleTweenHelper>(); pulse && pulse->started())
     slot.setLocalScale(pulse->restScale());
+}
+
+void passHintHand(const World& world, const Object& finished, Object* following) {
+  Object* hand = findHintHand(world);
+  if (!hand || hand->parent() != &finished) return;
+  if (following)
+    hand->setParent(following, /*keepWorldPosition=*/false);
+  else
+    hand->setActive(false);
 }
 
 void advanceTray(const std::vector<Handle<Object>>& slots, int k) {

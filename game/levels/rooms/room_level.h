@@ -74,6 +74,10 @@ void setInteractable(Object& slot, bool interactable);
 // pulsing step button goes back to its resting size.
 void stopHint(Object& slot);
 
+// A finished step hands the hint hand on: if a "not yet" left it at `finished`, it goes to
+// `following` (none: the level is done and the hand goes), so it never points at what is done.
+void passHintHand(const World& world, const Object& finished, Object* following);
+
 // Tray advance from slot k to k+1: slot k hidden and its button off, slot k+1's button on,
 // its item's collider on, slot k's hint stopped and slot k+1's RotateTweenHelper enabled.
 void advanceTray(const std::vector<Handle<Object>>& slots, int k);

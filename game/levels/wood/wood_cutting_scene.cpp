@@ -17,11 +17,13 @@
 #include "engine/fx/animator.h"
 #include "engine/fx/fx_system.h"
 #include "engine/fx/particle_system.h"
+#include "engine/input/input_system.h"
 #include "engine/physics/collider.h"
 #include "engine/scene/registry.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/image.h"
 #include "game/audio/audio_manager.h"
+#include "game/interaction/idle_hint.h"
 #include "game/levels/wood/collision_handler_s1.h"
 #include "game/levels/wood/drag_s1.h"
 #include "game/shell/level_flow.h"
@@ -70,10 +72,14 @@ void WoodCuttingScene::start() {
   if (Object* saw = woodCutter.get()) MoveItemX(*saw, kChainsawHome, 1, 0, true, "");
   level::playSound("ChainSawIdle");
   PlayRandomParticle();
+  pointHint();
 }
 
 void WoodCuttingScene::update() {
   if (Object* popup = settingPopup.get(); popup && popup->activeInHierarchy()) return;
+  const InputSystem& input = world().service<InputSystem>();
+  if (input.pointerHeld() && !wasHeld_) answerLockedLog(input.pointerWorld().xy());
+  wasHeld_ = input.pointerHeld();
   const float dt = world().time().deltaTime;
   if (Object* t = truck.get(); moveTruck && t) {
     Vec3 p = t->position();
@@ -133,6 +139,7 @@ void WoodCuttingScene::offerTree(int i) {
   Drag_S1* saw = woodCutter ? woodCutter->getComponent<Drag_S1>() : nullptr;
   if (handler && saw) saw->myIndicator = handler->myWoodCutter;
   tree->setEnabled(true);
+  pointHint();
 }
 
 void WoodCuttingScene::TreeCuttingComplete() {
@@ -163,6 +170,7 @@ void WoodCuttingScene::TreeCuttingComplete() {
     }
     level::playSound("Truck");
     world().invoke(this, "StopTyre", kTruckArriveSeconds);
+    pointHint();
   }
   PlayRandomParticle();
 }
@@ -206,12 +214,14 @@ void WoodCuttingScene::ActivateLogCollider() {
   if (Object* parent = logParent.get()) logObject.setParent(parent, true);
   if (auto* drag = logObject.getComponent<Drag_S1>())
     drag->myIndicator = at(truckLogs, treeLogCounter);
+  pointHint();
 }
 
 void WoodCuttingScene::PlaceLogInTruck(Object& tempLog) {
   Object* slot = at(truckLogs, treeLogCounter);
   if (!slot) return error("no truck slot " + std::to_string(treeLogCounter) + " in truckLogs");
   tween::scale(tempLog, {kLoadScale, kLoadScale, 0}, kLoadSeconds);
+  pointHint();  // nothing to show until the next log is offered
   Handle<WoodCuttingScene> self = this;
   Handle<Object> log = &tempLog;
   tween::move(tempLog, slot->position(), kLoadSeconds).ease(Ease::Linear).onComplete([self, log] {
@@ -397,6 +407,7 @@ void registerWoodCuttingScene(Registry& r) {
       .field("particleObj", &WoodCuttingScene::particleObj)
       .field("settingPopup", &WoodCuttingScene::settingPopup)
       .field("levelCompletePanel", &WoodCuttingScene::levelCompletePanel)
+      .field("hint", &WoodCuttingScene::hint)
       .method("TreeCuttingComplete", &WoodCuttingScene::TreeCuttingComplete)
       .method("ActivateLogCollider", &WoodCuttingScene::ActivateLogCollider)
       .method("DiactivateCutter", &WoodCuttingScene::DiactivateCutter)

@@ -2,7 +2,8 @@
 // truck, the truck's drive out and along the road, the fades to the next scene, and the
 // log-cutting machine of the factory group. It chains tweens, their completions and delayed
 // calls of its own operations by name; its only per-frame work is the truck's free drive, the
-// tyres' turn and the conveyor belt, all skipped while the pause panel is shown.
+// tyres' turn, the conveyor belt and the "not yet" of a log pressed too early, all skipped
+// while the pause panel is shown.
 //
 // Contracts:
 //   MoveItemX / MoveItemX_Y: when the move ends, the moved object's collider is set to
@@ -25,6 +26,7 @@
 namespace hw {
 
 class Collider;
+class IdleHint;
 class Image;
 class Registry;
 
@@ -64,6 +66,9 @@ class WoodCuttingScene : public Component {
   Handle<Object> particleObj;  // every child carries one particle system
   Handle<Object> settingPopup;
   Handle<Object> levelCompletePanel;
+  // The hand that shows the way (optional): from the chainsaw to the tree on offer, then from
+  // the offered log to its slot on the truck (wood_cutting_cues.cpp).
+  Handle<IdleHint> hint;
 
   void awake() override;
   void start() override;
@@ -109,6 +114,12 @@ class WoodCuttingScene : public Component {
   void finishMachineLog(Object& machineLog);
   void slideInMachineLog();
   void error(const std::string& what) const;
+  // What the hand shows now: the chainsaw to the tree on offer, the offered log to its slot,
+  // or nothing.
+  void pointHint();
+  // A press on a log that cannot be taken yet (a cut log in the tree phase, a log not on
+  // offer while loading) answers "not yet", and the hand shows the one that can.
+  void answerLockedLog(Vec2 at);
 
   bool rotateTyre = false;
   bool moveTruck = false;
@@ -116,6 +127,7 @@ class WoodCuttingScene : public Component {
   Vec2 tmpTruckPos{0, 0};
   int faderCount = 0;
   int nextClickCounter = 0;
+  bool wasHeld_ = false;  // the finger was down last frame (a press is its first frame)
   Rng random_;
 };
 

@@ -144,6 +144,8 @@ void WoodLoadingManager::ready(int k) {
   }
   Counter = 0;
   if (ParticleSystem* ribbons = Ribbons.get()) ribbons->play();
+  // Its work is done: it goes, rather than answer "not yet" for ever beside the next button.
+  if (Object* button = down.get()) button->setActive(false);
   next->setActive(true);
 }
 
