@@ -5,6 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 jobs=$(nproc)
+# Sanitizer reports with function names and lines (llvm-14's symbolizer, as tools/fuzz.sh).
+export ASAN_SYMBOLIZER_PATH=${ASAN_SYMBOLIZER_PATH:-/usr/lib/llvm-14/bin/llvm-symbolizer}
 
 # One build runs every test: the sanitizer build (optimised, with debug info), so the suite
 # runs under AddressSanitizer and UndefinedBehaviorSanitizer in half the time of two builds.
