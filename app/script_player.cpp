@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/runtime.h"
 #include "app/screen_points.h"
@@ -80,6 +81,10 @@ ScriptPlayer::ScriptPlayer(World& world, Script script, bool quitWhenDone,
       script_(std::move(script)),
       quitWhenDone_(quitWhenDone),
       log_(log ? std::move(log) : std::make_unique<ScriptLog>()) {
+  if (const char* trace = std::getenv("HW_INPUT_TRACE"); trace && *trace) {
+    trace_.open(trace);
+    if (!trace_) log::error(std::string(trace) + ": cannot write the input trace");
+  }
   marks_.emplace(kStartMark, 0);
   for (std::size_t i = 0; i < script_.steps.size(); ++i) {
     const ScriptStep& s = script_.steps[i];
@@ -96,6 +101,37 @@ ScriptPlayer::ScriptPlayer(World& world, Script script, bool quitWhenDone,
 }
 
 ScriptPlayer::~ScriptPlayer() = default;
+
+void ScriptPlayer::pointer(Touch touch, Vec2 pixel, double now) {
+  auto* input = world_.system<InputSystem>();
+  const char* kind = "down";
+  switch (touch) {
+    case Touch::Down:
+      input->pointerDown(pixel);
+      break;
+    case Touch::Move:
+      input->pointerMove(pixel);
+      kind = "move";
+      break;
+    case Touch::Up:
+      input->pointerUp(pixel);
+      kind = "up";
+      break;
+  }
+  if (!trace_.is_open()) return;
+  Vec2 r = pixelToReference(world_, pixel);
+  char line[96];
+  std::snprintf(line, sizeof line, "%.4f %s %.1f %.1f\n", now, kind, r.x, r.y);
+  trace_ << line << std::flush;
+}
+
+void ScriptPlayer::back(double now) {
+  world_.system<InputSystem>()->backKey();
+  if (!trace_.is_open()) return;
+  char line[48];
+  std::snprintf(line, sizeof line, "%.4f back\n", now);
+  trace_ << line << std::flush;
+}
 
 void ScriptPlayer::trimLog() {
   std::size_t keep = log_->end();
@@ -238,19 +274,19 @@ ScriptPlayer::Progress ScriptPlayer::advance(const ScriptStep& step, double now)
       if (phase_ == 0) {
         if (step.from->ifShown && !fullScreenAdShown()) return Progress::Done;
         if (!resolve(*step.from, pointer_, why)) return fail(why);
-        input->pointerDown(pointer_);
+        pointer(Touch::Down, pointer_, now);
         phase_ = 1;
         return Progress::Wait;
       }
-      input->pointerUp(pointer_);
+      pointer(Touch::Up, pointer_, now);
       return Progress::Done;
     case K::Press:
       if (!resolve(*step.from, pointer_, why)) return fail(why);
-      input->pointerDown(pointer_);
+      pointer(Touch::Down, pointer_, now);
       return Progress::Done;
     case K::Release:
       if (step.from && !resolve(*step.from, pointer_, why)) return fail(why);
-      input->pointerUp(pointer_);
+      pointer(Touch::Up, pointer_, now);
       return Progress::Done;
     case K::Move:
     case K::Drag: {
@@ -261,7 +297,7 @@ ScriptPlayer::Progress ScriptPlayer::advance(const ScriptStep& step, double now)
         if (drag) {
           if (!resolve(*step.from, from_, why)) return fail(why);
           pointer_ = from_;
-          input->pointerDown(pointer_);
+          pointer(Touch::Down, pointer_, now);
           return Progress::Wait;
         }
         from_ = pointer_;
@@ -272,18 +308,18 @@ ScriptPlayer::Progress ScriptPlayer::advance(const ScriptStep& step, double now)
         if (!resolve(destination, to_, why, true)) return fail(why);
         double t = step.duration > 0 ? elapsed / step.duration : 1;
         pointer_ = t + kSlack >= 1 ? to_ : lerp2(from_, to_, static_cast<float>(t));
-        input->pointerMove(pointer_);
+        pointer(Touch::Move, pointer_, now);
         if (t + kSlack < 1) return Progress::Wait;
         if (!drag) return Progress::Done;
         // Rest on the target for a frame, so that the last drag step lands there.
         phase_ = 2;
         return Progress::Wait;
       }
-      input->pointerUp(pointer_);
+      pointer(Touch::Up, pointer_, now);
       return Progress::Done;
     }
     case K::Back:
-      input->backKey();
+      back(now);
       return Progress::Done;
     case K::Network: {
       auto* net = world_.system<Reachability>();

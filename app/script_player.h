@@ -5,10 +5,16 @@
 // frames run so far reaches its time (headless: frames / 60); several due steps run before one
 // frame. Input a step gives is delivered in the next frame; expectations see the state the
 // last frame left. A failed step logs "FILE:LINE: STEP: why" and requests quit with exit 1.
+//
+// With HW_INPUT_TRACE=FILE in the environment, every pointer event and back key the script
+// gives is also written to FILE as "SECONDS down|move|up X Y" (reference units) or
+// "SECONDS back", so the same gestures can be replayed elsewhere (tools/webtest/touch_replay.py
+// replays them as a browser's touches).
 #pragma once
 
 #include <cstddef>
 #include <deque>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -88,6 +94,10 @@ class ScriptPlayer {
   bool resolve(const ScriptAddress& a, Vec2& pixel, std::string& why,
                bool mayBeInactive = false) const;
   Progress fail(const std::string& why);
+  // The input calls, written to the trace when there is one.
+  enum class Touch { Down, Move, Up };
+  void pointer(Touch touch, Vec2 pixel, double now);
+  void back(double now);
   double dueTime(const ScriptStep& step) const;
   std::size_t windowStart(const ScriptExpectation& e) const;
   // Drops the log lines that no check from the current step on can look at.
@@ -112,6 +122,7 @@ class ScriptPlayer {
   Vec2 from_, to_;              // pixels of a move or drag
   Vec2 pointer_{0, 0};          // where the script last put the pointer
   bool finished_ = false, failed_ = false;
+  std::ofstream trace_;
 };
 
 // Reads and parses the script file; the errors are logged, each with file and line.

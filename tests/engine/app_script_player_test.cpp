@@ -390,5 +390,27 @@ TEST(ScriptRun, ScreenshotsGoThroughTheWriter) {
   EXPECT_EQ(written, (std::vector<std::pair<std::string, std::uint64_t>>{{"shot.png", 30}}));
 }
 
+// The input trace holds what the script pressed, where (reference units) and when, so the
+// gestures can be replayed as another platform's touches.
+TEST(ScriptRun, TheInputTraceWritesEveryPointerEventAndBackKey) {
+  test::TempFolder tmp;
+  setenv("HW_INPUT_TRACE", (tmp / "trace").c_str(), 1);
+  Game g;
+  int exit = g.play("1 tap (0, -300)\n+0.5 drag Canvas/Rug to Canvas/Spot over 0.05\nkey back\n");
+  unsetenv("HW_INPUT_TRACE");
+  EXPECT_EQ(exit, 0);
+  EXPECT_EQ(test::TempFolder::read(tmp / "trace"),
+            "1.0000 down 0.0 -300.0\n"
+            "1.0167 up 0.0 -300.0\n"
+            "1.5167 down -600.0 -300.0\n"
+            "1.5333 move -200.0 -300.0\n"
+            "1.5500 move 200.0 -300.0\n"
+            "1.5667 move 600.0 -300.0\n"
+            "1.5833 up 600.0 -300.0\n"
+            "1.5833 back\n");
+  // The traced events are the ones the game was given.
+  EXPECT_EQ(g.log, (Log{"92 down", "95 enter Spot", "96 up"}));
+}
+
 }  // namespace
 }  // namespace hw
