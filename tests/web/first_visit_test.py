@@ -16,7 +16,7 @@ from PIL import Image, ImageChops  # noqa: E402
 # at edges and by where the page's clock stood when the picture was taken: a pixel counts as
 # the same within this many levels in each channel, and nearly every pixel must be the same.
 CHANNEL_TOLERANCE = 40
-SAME_FRACTION = 0.97
+SAME_FRACTION = 0.99
 SECONDS = 3
 
 
@@ -27,9 +27,9 @@ def difference(a_path, b_path):
     if a.size != b.size:
         raise AssertionError(f"{a_path} is {a.size}, {b_path} is {b.size}")
     diff = ImageChops.difference(a, b)
-    mask = diff.point(lambda v: 255 if v > CHANNEL_TOLERANCE else 0).convert("L")
-    # "L" of an RGB mask averages channels: any channel over the tolerance leaves it above 0.
-    off = sum(1 for v in mask.getdata() if v > 0)
+    # "L" of the RGB mask averages its channels: any channel over the tolerance leaves it above 0.
+    mask = diff.point(lambda v: 255 if v > CHANNEL_TOLERANCE else 0).convert("L").point(lambda v: 255 if v else 0)
+    off = sum(1 for v in mask.getdata() if v)
     return off / (a.size[0] * a.size[1]), mask
 
 

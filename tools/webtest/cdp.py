@@ -34,7 +34,9 @@ QUIET_FLAGS = [
     "--disable-background-timer-throttling",
     "--disable-renderer-backgrounding",
     "--disable-backgrounding-occluded-windows",
-    "--autoplay-policy=user-gesture-required",
+    # As a phone's browser: sound only after the page has had a touch, click or key
+    # (headless chromium otherwise lets an AudioContext run from the start).
+    "--autoplay-policy=document-user-activation-required",
 ]
 
 
@@ -73,13 +75,18 @@ class Browser:
         self.stderr = tempfile.TemporaryFile()
         self.proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=self.stderr, env=env)
         deadline = time.monotonic() + 30
-        while not os.path.exists(port_file) or len(open(port_file).read().split()) < 2:
+        while True:
+            if os.path.exists(port_file):
+                with open(port_file) as f:
+                    lines = f.read().split()
+                if len(lines) >= 2:
+                    break
             if self.proc.poll() is not None or time.monotonic() > deadline:
                 self.close()
                 self.stderr.seek(0)
                 raise CdpError("chromium did not start: " + self.stderr.read().decode(errors="replace")[-2000:])
             time.sleep(0.05)
-        self.port = int(open(port_file).read().split()[0])
+        self.port = int(lines[0])
 
     def page(self):
         """The first page target, as a Session."""

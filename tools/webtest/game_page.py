@@ -70,18 +70,22 @@ class Game:
         return self.base_url + "index.html" + ("?" + "&".join(query) if query else "")
 
     def open(self, wait_running=True, **options):
-        with self._lock:
-            self.console.clear()
-            self.exceptions.clear()
-        self.s.call("Page.navigate", url=self.url(**options))
-        if wait_running:
-            self.wait_state("running", "exited")
+        self._leave(lambda: self.s.call("Page.navigate", url=self.url(**options)), wait_running)
 
     def reload(self, wait_running=True):
+        self._leave(lambda: self.s.call("Page.reload", ignoreCache=False), wait_running)
+
+    def _leave(self, go, wait_running):
+        """Goes to a new document; waits until it has replaced the old one (and runs)."""
+        try:
+            self.js("window.__hwLeft = true")
+        except CdpError:
+            pass
         with self._lock:
             self.console.clear()
             self.exceptions.clear()
-        self.s.call("Page.reload", ignoreCache=False)
+        go()
+        self.wait("!window.__hwLeft && document.readyState !== 'loading'", 30, what="the new document")
         if wait_running:
             self.wait_state("running", "exited")
 
@@ -127,7 +131,7 @@ class Game:
             return []
 
     def frames(self):
-        return self.js("hearthwood.frames")
+        return self.js("window.hearthwood ? hearthwood.frames : 0")
 
     def wait_log(self, line, timeout=20):
         """Waits for a log line equal to `line`, or starting with it when it ends in '*'."""
