@@ -49,14 +49,16 @@ class Lifecycle(harness.BrowserTest):
         self.settle(0.3)
         g.tap(PLAY)
         g.wait_log("scene loaded: 1 loading")
+        self.assertGreater(g.audible_buffers(), 0, "no sound after the touches")
         g.hidden(True)
-        frames = g.frames()
-        time.sleep(6)
+        time.sleep(0.5)  # what was already on its way out
+        frames, heard = g.frames(), g.audible_buffers()
+        time.sleep(5.5)
         self.assertLessEqual(g.frames() - frames, 2, "frames ran while hidden")
-        self.assertNotIn("running", g.audio_states(), "sound went on while hidden")
+        self.assertEqual(g.audible_buffers() - heard, 0, "sound went on while hidden")
         g.hidden(False)
+        g.wait(f"window.__hwAudio.loud > {heard}", 3, what="sound again once shown")
         self.assertEqual(g.wait_exit(30), 0, g.log()[-10:])
-        self.assertIn("running", g.audio_states(), "sound came back with the page")
         self.assertNoErrors()
 
 

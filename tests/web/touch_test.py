@@ -83,10 +83,10 @@ class Touch(harness.BrowserTest):
         g = self.game
         g.open()
         g.wait_frames(90)
-        self.assertNotIn("running", g.audio_states(), "sound before any touch")
+        self.assertEqual(g.audible_buffers(), 0, "sound before any touch")
+        self.assertNotIn("running", g.audio_states())
         g.tap(PRIVACY_OK)
-        g.wait("(window.__hwAudioContexts || []).some(c => c.state === 'running')", 5,
-               what="a running AudioContext after the first touch")
+        g.wait("window.__hwAudio.loud > 0", 5, what="sound after the first touch")
         self.assertNoErrors()
 
 

@@ -10,11 +10,13 @@ import urllib.parse
 
 from cdp import CdpError
 
-# Records every AudioContext the page makes, before any of its own code runs, so a test can
-# tell whether sound was started and when, whatever made the context.
+# Before any of the page's code: records every AudioContext the page makes, and listens to
+# what a ScriptProcessorNode (SDL's audio on the web) writes out, so a test can tell whether
+# sound was started and whether anything is heard, whatever made it and however it pauses.
 _AUDIO_PROBE = """
 (() => {
   const made = [];
+  const heard = window.__hwAudio = {buffers: 0, loud: 0};
   window.__hwAudioContexts = made;
   for (const name of ['AudioContext', 'webkitAudioContext']) {
     const Base = window[name];
@@ -23,6 +25,28 @@ _AUDIO_PROBE = """
       constructor(...a) { super(...a); made.push(this); }
     };
   }
+  const proto = window.BaseAudioContext ? BaseAudioContext.prototype : AudioContext.prototype;
+  const create = proto.createScriptProcessor;
+  const handlerProp = Object.getOwnPropertyDescriptor(ScriptProcessorNode.prototype, 'onaudioprocess');
+  if (!create || !handlerProp) return;
+  proto.createScriptProcessor = function (...a) {
+    const node = create.apply(this, a);
+    let handler = null;
+    Object.defineProperty(node, 'onaudioprocess', {
+      get: () => handler,
+      set: (h) => {
+        handler = h;
+        handlerProp.set.call(node, h && ((e) => {
+          h(e);
+          heard.buffers++;
+          const out = e.outputBuffer;
+          for (let c = 0; c < out.numberOfChannels; c++)
+            if (out.getChannelData(c).some((v) => Math.abs(v) > 1e-4)) { heard.loud++; break; }
+        }));
+      },
+    });
+    return node;
+  };
 })();
 """
 
@@ -155,6 +179,10 @@ class Game:
     def audio_states(self):
         """The state of every AudioContext the page made, in order ([] when none)."""
         return self.js("(window.__hwAudioContexts || []).map(c => c.state)")
+
+    def audible_buffers(self):
+        """How many sound buffers the page has written with anything above silence in them."""
+        return self.js("window.__hwAudio ? __hwAudio.loud : 0")
 
     # --- the screen -----------------------------------------------------------------------
 
