@@ -333,6 +333,8 @@ std::vector<std::int16_t> renderRecipe(const SoundRecipe& recipe, int rate, std:
     filterInstrument(part, track.instrument, recipe.loop, rate);
     for (std::size_t i = 0; i < n; ++i) mix[i] += part[i];
   }
+  // Freed before the PCM is made: the music's buffers would otherwise all be held at once.
+  part = std::vector<float>();
 
   applyFilter(mix, recipe.lowpass, false, recipe.loop, rate);
   if (!recipe.loop) {
