@@ -9,6 +9,9 @@
 // Every level played by its level script, and home (BM_RealScene): see kLevels.
 // "x11" needs a display (xvfb-run -a, bench/run_window_benchmarks.sh); "dummy" uses SDL's
 // dummy video driver, whose software framebuffer costs the same drawing and no X11 upload.
+// "gl" and "gles2" draw with SDL's accelerated renderer (OpenGL through GLX, OpenGL ES 2
+// through EGL; llvmpipe under Mesa without a GPU) in an X11 window; beside them bare SDL2
+// drawing 400 quads with the same renderer (BM_BareSdl2_400Quads).
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
@@ -47,14 +50,42 @@ hw::Vec2 gridPoint(int i) {
           ((kObjects / kColumns - 1) / 2.f - i / kColumns) * kSpacingY};
 }
 
+// How a variant draws: SDL's software renderer into an X11 or a dummy window, or its
+// accelerated one through GLX or EGL.
+enum class Video { X11, Dummy, Gl, Gles2 };
+const char* nameOf(Video v) {
+  switch (v) {
+    case Video::X11:
+      return "x11";
+    case Video::Dummy:
+      return "dummy";
+    case Video::Gl:
+      return "gl";
+    case Video::Gles2:
+      return "gles2";
+  }
+  return "";
+}
+bool accelerated(Video v) {
+  return v == Video::Gl || v == Video::Gles2;
+}
+
 // Opens the video driver the variant names; false (the benchmark is skipped) when it cannot.
-bool startVideo(benchmark::State& state, bool x11) {
-  if (x11 && !std::getenv("DISPLAY")) {
+bool startVideo(benchmark::State& state, Video v) {
+  if (v != Video::Dummy && !std::getenv("DISPLAY")) {
     state.SkipWithError("needs a display: run under xvfb-run -a");
     return false;
   }
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, x11 ? "x11" : "dummy");
+  // Mesa keeps compiled shaders under the user's cache folder unless told where.
+  static hw::test::TempFolder shaderCache;
+  setenv("MESA_SHADER_CACHE_DIR", shaderCache.path().c_str(), 1);
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, v == Video::Dummy ? "dummy" : "x11");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // A render driver named here would be made whatever flags ask for: only the GPU variants.
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, v == Video::Gl      ? "opengl"
+                                      : v == Video::Gles2 ? "opengles2"
+                                                          : "");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, v == Video::Gles2 ? "1" : "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     state.SkipWithError(SDL_GetError());
     return false;
@@ -78,11 +109,12 @@ hw::EngineConfig configIn(const std::filesystem::path& folder) {
 // The game's runtime drawing into the window (frames are drawn when the benchmark says), on
 // the data folder given (a repeat launch) or a fresh one.
 struct DrawnRuntime {
-  explicit DrawnRuntime(SDL_Window* window, const std::filesystem::path& folder = {})
+  explicit DrawnRuntime(SDL_Window* window, const std::filesystem::path& folder = {},
+                        bool accelerated = false)
       : runtime((hw::resetShellStatics(), configIn(folder.empty() ? fresh.path() : folder))) {
     render = runtime.world().system<hw::RenderSystem>();
-    render->setBackend(
-        hw::SdlBackend::forWindow(window, hw::Content(HW_SOURCE_DIR), false, /*vsync=*/false));
+    render->setBackend(hw::SdlBackend::forWindow(window, hw::Content(HW_SOURCE_DIR), accelerated,
+                                                 /*vsync=*/false));
     render->setDrawEachFrame(false);
   }
   void frame() {
@@ -106,7 +138,7 @@ RoomLook lookOf(bool turning) {
 }
 
 void BM_BusyRoom_Hearthwood(benchmark::State& state, bool x11, bool turning) {
-  if (!startVideo(state, x11)) return;
+  if (!startVideo(state, x11 ? Video::X11 : Video::Dummy)) return;
   SDL_Window* window = openWindow();
   {
     DrawnRuntime drawn(window);
@@ -134,13 +166,8 @@ void BM_BusyRoom_Hearthwood(benchmark::State& state, bool x11, bool turning) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void BM_BusyRoom_BareSdl2(benchmark::State& state, bool x11, bool turning) {
-  if (!startVideo(state, x11)) return;
-  SDL_Window* window = openWindow();
-  SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-  const float ppu = 720.f / 1080.f;
-  const RoomLook look = lookOf(turning);
-  const int px = static_cast<int>(std::lround(look.pixels));
+// The four sprites rasterised once at px × px, as bare SDL2 would.
+std::vector<SDL_Texture*> bareTextures(SDL_Renderer* r, int px) {
   std::vector<SDL_Texture*> textures;
   for (const char* name : kSprites) {
     std::string path = std::string(HW_SOURCE_DIR) + "/assets/sprites/" + name + ".svg";
@@ -153,6 +180,17 @@ void BM_BusyRoom_BareSdl2(benchmark::State& state, bool x11, bool turning) {
     SDL_FreeSurface(s);
     textures.push_back(t);
   }
+  return textures;
+}
+
+void BM_BusyRoom_BareSdl2(benchmark::State& state, bool x11, bool turning) {
+  if (!startVideo(state, x11 ? Video::X11 : Video::Dummy)) return;
+  SDL_Window* window = openWindow();
+  SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  const float ppu = 720.f / 1080.f;
+  const RoomLook look = lookOf(turning);
+  const int px = static_cast<int>(std::lround(look.pixels));
+  std::vector<SDL_Texture*> textures = bareTextures(r, px);
   int frame = 0;
   for (auto _ : state) {
     SDL_PumpEvents();
@@ -192,6 +230,41 @@ BENCHMARK_CAPTURE(BM_BusyRoom_BareSdl2, turning_x11, true, true)->Unit(benchmark
 BENCHMARK_CAPTURE(BM_BusyRoom_Hearthwood, turning_dummy, false, true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BusyRoom_BareSdl2, turning_dummy, false, true)->Unit(benchmark::kMillisecond);
+
+// The real scenes' peer: bare SDL2 drawing 400 blended 64-pixel quads in a 25 × 16 grid over
+// the screen, every other one moving, one present a frame, with the variant's renderer.
+void BM_BareSdl2_400Quads(benchmark::State& state, Video v) {
+  if (!startVideo(state, v)) return;
+  SDL_Window* window = openWindow();
+  SDL_Renderer* r = SDL_CreateRenderer(
+      window, -1, accelerated(v) ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE);
+  if (!r) {
+    state.SkipWithError(SDL_GetError());
+  } else {
+    std::vector<SDL_Texture*> textures = bareTextures(r, 64);
+    int frame = 0;
+    for (auto _ : state) {
+      SDL_PumpEvents();
+      SDL_SetRenderDrawColor(r, 165, 221, 246, 255);
+      SDL_RenderClear(r);
+      for (int i = 0; i < 400; ++i) {
+        float y = 8.f + 44.f * (i / 25);
+        if (i % 2) y += 20 + 20 * std::sin(frame * 0.1f + i);
+        SDL_FRect dst{8.f + 50.f * (i % 25), y, 64, 64};
+        SDL_RenderCopyF(r, textures[i % 4], nullptr, &dst);
+      }
+      SDL_RenderPresent(r);
+      ++frame;
+    }
+    for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
+    SDL_DestroyRenderer(r);
+  }
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+BENCHMARK_CAPTURE(BM_BareSdl2_400Quads, x11, Video::X11)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BareSdl2_400Quads, gl, Video::Gl)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BareSdl2_400Quads, gles2, Video::Gles2)->Unit(benchmark::kMillisecond);
 
 // Each level as a child plays it: booted on a fresh data folder at the level's scene and fed
 // its level script (tests/scripts/levels) from the boot to its last step, so the figure is
@@ -235,16 +308,19 @@ double cpuSeconds() {
 struct PlayFigures {
   std::string error;  // empty when the play went through
   long frames = 0;
-  double seconds = 0, cpu = 0, worst = 0;  // over the frames timed
-  double kept = 0, rebuilt = 0, over = 0;  // layer draws, summed over the frames timed
+  double seconds = 0, cpu = 0, worst = 0;       // over the frames timed
+  double kept = 0, rebuilt = 0, over = 0;       // layer draws, summed over the frames timed
+  double objects = 0, calls = 0, switches = 0;  // draws and draw calls, summed likewise
+  double textureBytes = 0;                      // the most held at once
 };
 
 // One play of the level from a fresh boot; with `frameLimit` (the smoke run) it stops there.
-PlayFigures playLevel(SDL_Window* window, const LevelPlay& level, long frameLimit) {
+PlayFigures playLevel(SDL_Window* window, const LevelPlay& level, long frameLimit,
+                      bool accelerated) {
   PlayFigures out;
   hw::test::TempFolder folder;
   if (level.repeatLaunch) {  // the first launch that leaves its store and raster cache
-    DrawnRuntime first(window, folder.path());
+    DrawnRuntime first(window, folder.path(), accelerated);
     if (first.runtime.boot(level.scene))
       for (int i = 0; i < 10; ++i) first.frame();
   }
@@ -254,7 +330,8 @@ PlayFigures playLevel(SDL_Window* window, const LevelPlay& level, long frameLimi
     if (!script) return {"the level script does not read"};
   }
   auto log = std::make_unique<hw::ScriptLog>();  // before the boot, as the game's own runs
-  DrawnRuntime drawn(window, level.repeatLaunch ? folder.path() : std::filesystem::path());
+  DrawnRuntime drawn(window, level.repeatLaunch ? folder.path() : std::filesystem::path(),
+                     accelerated);
   if (!drawn.runtime.boot(level.scene)) return {"the build list does not load"};
   std::unique_ptr<hw::ScriptPlayer> player;
   if (script)
@@ -280,6 +357,9 @@ PlayFigures playLevel(SDL_Window* window, const LevelPlay& level, long frameLimi
     ++out.frames;
     hw::LayerCache::Stats s = backend->layerStats();
     out.kept += s.kept, out.rebuilt += s.rebuilt, out.over += s.drawn;
+    hw::SdlBackend::DrawStats d = backend->drawStats();
+    out.objects += d.objects, out.calls += d.calls, out.switches += d.textureSwitches;
+    out.textureBytes = std::max(out.textureBytes, static_cast<double>(backend->textureBytes()));
   }
   if (!player && drawn.runtime.world().sceneIndex() != level.scene)
     out.error = "the scene did not load";
@@ -290,16 +370,17 @@ PlayFigures playLevel(SDL_Window* window, const LevelPlay& level, long frameLimi
 }
 
 // One play a repetition: the manual time is the mean frame of the play.
-void BM_RealScene(benchmark::State& state, bool x11, const LevelPlay& level) {
+void BM_RealScene(benchmark::State& state, Video v, const LevelPlay& level) {
   // Every run has every counter, a skipped one too: a CSV's columns are the first run's.
-  for (const char* c : {"frames", "cpu_ms", "worst_ms", "kept", "rebuilt", "over"})
+  for (const char* c : {"frames", "cpu_ms", "worst_ms", "kept", "rebuilt", "over", "objects",
+                        "calls", "switches", "texture_mib"})
     state.counters[c] = 0;
-  if (!startVideo(state, x11)) return;
+  if (!startVideo(state, v)) return;
   SDL_Window* window = openWindow();
   hw::log::setEcho(std::getenv("HW_BENCH_LOG") != nullptr);
   const long frameLimit = hw::bench::smokeRun() ? 30 : -1;
   for (auto _ : state) {
-    PlayFigures play = playLevel(window, level, frameLimit);
+    PlayFigures play = playLevel(window, level, frameLimit, accelerated(v));
     if (!play.error.empty()) {
       state.SkipWithError(play.error.c_str());
       break;
@@ -313,6 +394,12 @@ void BM_RealScene(benchmark::State& state, bool x11, const LevelPlay& level) {
     state.counters["kept"] = play.kept / n;
     state.counters["rebuilt"] = play.rebuilt / n;
     state.counters["over"] = play.over / n;
+    // Images and texts drawn, the draw calls made for them and texture changes between calls,
+    // in an average frame; the texture memory held at most.
+    state.counters["objects"] = play.objects / n;
+    state.counters["calls"] = play.calls / n;
+    state.counters["switches"] = play.switches / n;
+    state.counters["texture_mib"] = play.textureBytes / (1024.0 * 1024.0);
   }
   hw::log::setEcho(true);
   SDL_DestroyWindow(window);
@@ -321,10 +408,10 @@ void BM_RealScene(benchmark::State& state, bool x11, const LevelPlay& level) {
 
 // Named BM_RealScene/VIDEO/NAME; one play per repetition.
 const bool kRealScenes = [] {
-  for (bool x11 : {true, false})
+  for (Video v : {Video::X11, Video::Dummy, Video::Gl, Video::Gles2})
     for (const LevelPlay& level : kLevels) {
-      std::string name = std::string("BM_RealScene/") + (x11 ? "x11/" : "dummy/") + level.name;
-      benchmark::RegisterBenchmark(name.c_str(), BM_RealScene, x11, level)
+      std::string name = std::string("BM_RealScene/") + nameOf(v) + "/" + level.name;
+      benchmark::RegisterBenchmark(name.c_str(), BM_RealScene, v, level)
           ->Unit(benchmark::kMillisecond)
           ->UseManualTime()
           ->Iterations(1);
