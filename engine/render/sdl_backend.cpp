@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/render/png_file.h"
 #include "engine/render/texture_serial.h"
+#include "engine/render/turn_cache.h"
 
 namespace hw {
 namespace {
@@ -96,6 +97,14 @@ std::optional<QuadCopy> asQuadCopy(const Mesh& m) {
   q.u1 = std::max(tl->uv.x, tr->uv.x);
   q.v0 = std::min(tl->uv.y, bl->uv.y);
   q.v1 = std::max(tl->uv.y, bl->uv.y);
+  // A turned copy's angle in 1/10000 degrees and size in 1/1024 pixels: measured from moved
+  // corners they wobble in their last bits, so a piece moving at a steady angle and size keeps
+  // one rotation (turn_cache.h) instead of a new one for every place.
+  if (q.angle != 0) {
+    q.angle = std::round(q.angle * 1e4) / 1e4;
+    le = std::round(le * 1024) / 1024;
+    lf = std::round(lf * 1024) / 1024;
+  }
   Vec2 centre = (p0->pos + p2->pos) * 0.5f;
   q.dst = {centre.x - le / 2, centre.y - lf / 2, le, lf};
   return q;
@@ -119,6 +128,7 @@ SdlBackend::SdlBackend(SDL_Renderer* renderer, SDL_Surface* target, Content cont
   }
   // Opaque sprites in the screen's format are copied to it without converting a pixel.
   if (software_) sprites_->useOpaqueFormat(screenFormat_);
+  useTurnCache(true);
   useLayerCache(true);
 }
 
@@ -126,6 +136,15 @@ void SdlBackend::useLayerCache(bool on) {
   layers_.reset();
   if (on && software_ && screenFormat_ != SDL_PIXELFORMAT_UNKNOWN)
     layers_ = std::make_unique<LayerCache>(renderer_, screenFormat_);
+}
+
+void SdlBackend::useTurnCache(bool on) {
+  turns_.reset();
+  if (on && software_) turns_ = std::make_unique<TurnCache>(renderer_);
+}
+
+std::size_t SdlBackend::turnsKept() const {
+  return turns_ ? turns_->size() : 0;
 }
 
 std::unique_ptr<SdlBackend> SdlBackend::forWindow(SDL_Window* window, Content content,
@@ -222,6 +241,7 @@ SdlBackend::~SdlBackend() {
   for (auto& [key, g] : generated_) SDL_DestroyTexture(g.texture);
   generated_.clear();
   layers_.reset();
+  turns_.reset();
   texts_.reset();
   sprites_.reset();
   if (frameTexture_) SDL_DestroyTexture(frameTexture_);
@@ -302,8 +322,8 @@ void SdlBackend::countCall(SDL_Texture* texture) {
   lastCallTexture_ = texture;
 }
 
-void SdlBackend::drawMesh(SDL_Texture* texture, int tw, int th, const Mesh& mesh, Color color,
-                          bool snap) {
+void SdlBackend::drawMesh(SDL_Texture* texture, std::uint64_t serial, int tw, int th,
+                          const Mesh& mesh, Color color, bool snap) {
   countCall(texture);
   if (auto q = asQuadCopy(mesh)) {
     if (!texture) {
@@ -322,9 +342,16 @@ void SdlBackend::drawMesh(SDL_Texture* texture, int tw, int th, const Mesh& mesh
         placeCopy(*q, tw, th, whole, snap);
         SDL_RenderCopyF(renderer_, texture, whole ? nullptr : &src, &q->dst);
       } else {
-        int flip = (q->flipH ? SDL_FLIP_HORIZONTAL : 0) | (q->flipV ? SDL_FLIP_VERTICAL : 0);
+        auto flip = static_cast<SDL_RendererFlip>((q->flipH ? SDL_FLIP_HORIZONTAL : 0) |
+                                                  (q->flipV ? SDL_FLIP_VERTICAL : 0));
+        SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+        SDL_GetTextureBlendMode(texture, &blend);
+        // Only a blended copy: SDL writes an unblended turned one through a mask of its own.
+        if (turns_ && blend == SDL_BLENDMODE_BLEND &&
+            turns_->draw(texture, serial, whole ? nullptr : &src, q->dst, q->angle, flip))
+          return;
         SDL_RenderCopyExF(renderer_, texture, whole ? nullptr : &src, &q->dst, q->angle, nullptr,
-                          static_cast<SDL_RendererFlip>(flip));
+                          flip);
       }
       return;
     }
@@ -447,7 +474,7 @@ void SdlBackend::drawNow(const LayerDraw& d) {
   ++stats_.objects;
   if (!software_) return batchMesh(d);
   setClip(d.clip);
-  drawMesh(d.texture, d.tw, d.th, d.mesh, d.tint, d.snap);
+  drawMesh(d.texture, d.serial, d.tw, d.th, d.mesh, d.tint, d.snap);
 }
 
 void SdlBackend::batchMesh(const LayerDraw& d) {
@@ -588,6 +615,7 @@ void SdlBackend::present() {
   presentedOnce_ = true;
   sprites_->endFrame();
   texts_->endFrame();
+  if (turns_) turns_->endFrame();
   ++frame_;
   if (frame_ % 30 == 0)
     std::erase_if(generated_, [&](auto& kv) {
@@ -599,6 +627,7 @@ void SdlBackend::present() {
 
 std::size_t SdlBackend::textureBytes() const {
   std::size_t bytes = sprites_->bytes() + texts_->bytes() + layerBytes();
+  if (turns_) bytes += turns_->bytes();
   for (const auto& [key, g] : generated_)
     bytes += static_cast<std::size_t>(g.pixels->width) * g.pixels->height * 4;
   if (frameTexture_) {

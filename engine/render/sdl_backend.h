@@ -21,6 +21,8 @@ struct SDL_Window;
 
 namespace hw {
 
+class TurnCache;
+
 class SdlBackend final : public RenderBackend {
  public:
   // The headless screen size.
@@ -62,6 +64,10 @@ class SdlBackend final : public RenderBackend {
   // The static layer (layer_cache.h): on by default with the software renderer, where
   // drawing is what a frame costs; never with an accelerated one.
   void useLayerCache(bool on);
+  // Turned copies kept at their angle (turn_cache.h): on by default with the software
+  // renderer; `turnsKept()` is how many are kept now.
+  void useTurnCache(bool on);
+  std::size_t turnsKept() const;
   // The last frame's use of it (without one: every draw drawn).
   LayerCache::Stats layerStats() const { return layerStats_; }
   std::size_t layerBytes() const { return layers_ ? layers_->bytes() : 0; }
@@ -102,8 +108,8 @@ class SdlBackend final : public RenderBackend {
   const Generated* generatedTexture(const std::shared_ptr<const Pixels>& pixels);
   // Draws the mesh with the texture (null: plain colour); `snap` puts an unturned copy on
   // whole pixels (text stays sharp).
-  void drawMesh(SDL_Texture* texture, int tw, int th, const Mesh& mesh, Color tint,
-                bool snap = false);
+  void drawMesh(SDL_Texture* texture, std::uint64_t serial, int tw, int th, const Mesh& mesh,
+                Color tint, bool snap = false);
   void setClip(const std::optional<PixelRect>& clip);
   SDL_Surface* copyFrame();  // the frame drawn so far, as a new surface (null on failure)
   // The accelerated path: a draw joins the batch when it shares its texture, blending and
@@ -138,6 +144,7 @@ class SdlBackend final : public RenderBackend {
   std::uint64_t frame_ = 0;
   std::uint32_t screenFormat_;
   std::unique_ptr<LayerCache> layers_;
+  std::unique_ptr<TurnCache> turns_;  // software only
   LayerCache::Stats layerStats_;
   Color clear_;
   bool cleared_ = true;           // the frame begun has its clear (or layer) on screen

@@ -17,7 +17,6 @@
 #include "engine/ui/image.h"
 #include "engine/ui/sprite_renderer.h"
 #include "game/audio/audio_manager.h"
-#include "game/interaction/settings_gate.h"
 
 namespace hw {
 namespace {
@@ -89,7 +88,7 @@ void DraggableItem::onTouchDown() {
   Object& item = object();
   if (raiseOnTouch_) item.setAsLastSibling();
   setMaskable(item, false);
-  if (settingsPanelOpen(world())) return;
+  if (settingsGate_.open(world())) return;
   setTweenRunnerEnabled(item, false);
   if (isColide) return;
   isColide = true;
@@ -119,14 +118,14 @@ void DraggableItem::onTouchDown() {
 }
 
 void DraggableItem::onTouchDrag() {
-  if (settingsPanelOpen(world()) || !isColide) return;
+  if (settingsGate_.open(world()) || !isColide) return;
   Vec3 point = touchPoint(world());
   object().setPosition({point.x + offset_.x, point.y + offset_.y, 0});
   ActionMoveEvent.raise();
 }
 
 void DraggableItem::onTouchUp() {
-  if (settingsPanelOpen(world())) return;
+  if (settingsGate_.open(world())) return;
   Object& item = object();
   setMaskable(item, true);
   setTweenRunnerEnabled(item, true);

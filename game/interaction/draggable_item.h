@@ -15,6 +15,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "game/interaction/drag_event.h"
+#include "game/interaction/settings_gate.h"
 
 namespace hw {
 
@@ -72,6 +73,7 @@ class DraggableItem : public Component {
   explicit DraggableItem(bool raiseOnTouch) : raiseOnTouch_(raiseOnTouch) {}
 
  private:
+  SettingsGate settingsGate_;
   // While held (and gliding home) the item draws above every other piece and slot: its own
   // canvas sorts one above its holder's.
   void lift(bool up);

@@ -7,8 +7,12 @@
 
 namespace hw {
 
-bool settingsPanelOpen(const World& world) {
-  const SettingController* controller = world.findComponent<SettingController>(true);
+bool SettingsGate::open(const World& world) {
+  SettingController* controller = controller_.get();
+  if (!controller) {
+    controller = world.findComponent<SettingController>(true);
+    controller_ = controller;
+  }
   if (!controller) return false;
   const Object* panel = controller->settingPanel.get();
   return panel && panel->activeInHierarchy();
