@@ -90,25 +90,27 @@ std::size_t LayerCache::bytes() const {
   return texture_ ? static_cast<std::size_t>(size_.w) * size_.h * SDL_BYTESPERPIXEL(format_) : 0;
 }
 
-float LayerCache::cost(std::span<const LayerDraw> draws, std::span<const PixelRect> reach,
-                       const std::vector<bool>& chosen, PixelSize screen) const {
+float LayerCache::pixelCost(const LayerDraw& d, const PixelRect& reach) const {
   // Measured with SDL 2.26's software renderer, per pixel against copying the layer (a copy
   // between textures of one format): a plain opaque fill about the same, an opaque copy
   // from a texture of another format about 4 times, a blended one (a translucent tint, a
   // texture with translucent texels, a turned or part-filled mesh) about 40 times.
   constexpr float kSame = 1, kConvert = 4, kBlend = 40;
+  if (reach.empty()) return 0;
+  bool full = d.tint.a >= 1 && d.mesh.vertices.size() == 4;
+  float weight = !full                 ? kBlend
+                 : !d.texture          ? kSame
+                 : !d.opaque           ? kBlend
+                 : d.format == format_ ? kSame
+                                       : kConvert;
+  return static_cast<float>(reach.w) * static_cast<float>(reach.h) * weight;
+}
+
+float LayerCache::cost(std::span<const LayerDraw> draws, std::span<const PixelRect> reach,
+                       const std::vector<bool>& chosen, PixelSize screen) const {
   float total = 0;
-  for (std::size_t i = 0; i < draws.size(); ++i) {
-    if (!chosen[i] || reach[i].empty()) continue;
-    const LayerDraw& d = draws[i];
-    bool full = d.tint.a >= 1 && d.mesh.vertices.size() == 4;
-    float weight = !full                 ? kBlend
-                   : !d.texture          ? kSame
-                   : !d.opaque           ? kBlend
-                   : d.format == format_ ? kSame
-                                         : kConvert;
-    total += static_cast<float>(reach[i].w) * static_cast<float>(reach[i].h) * weight;
-  }
+  for (std::size_t i = 0; i < draws.size(); ++i)
+    if (chosen[i]) total += pixelCost(draws[i], reach[i]);
   float screenArea = static_cast<float>(screen.w) * static_cast<float>(screen.h);
   return screenArea > 0 ? total / screenArea : 0;
 }
@@ -173,7 +175,11 @@ void LayerCache::drawFrame(std::span<const LayerDraw> draws, Color clear, PixelS
   std::vector<PixelRect> outside;
   for (std::size_t i = 0; i < n; ++i) {
     if (in[i]) continue;
-    if (ages_[i] >= kSettleFrames && !overlapsAny(reach[i], outside) && !touchesLaterLayer(i)) {
+    const float screenArea = static_cast<float>(screen.w) * static_cast<float>(screen.h);
+    const int settle = pixelCost(draws[i], reach[i]) >= kCostlyCopies * screenArea
+                           ? kQuickSettleFrames
+                           : kSettleFrames;
+    if (ages_[i] >= settle && !overlapsAny(reach[i], outside) && !touchesLaterLayer(i)) {
       add[i] = true;
     } else if (!reach[i].empty()) {
       outside.push_back(reach[i]);

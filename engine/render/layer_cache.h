@@ -58,6 +58,11 @@ class LayerCache {
   // A draw joins the layer once it has been the same this many frames: what moves now and
   // then (a piece just dropped, a pause between loops) stays out.
   static constexpr int kSettleFrames = 30;
+  // A draw that alone costs at least kCostlyCopies copies of the layer (a full-screen
+  // translucent dim costs about 40) joins after kQuickSettleFrames: drawing it each frame of a
+  // long wait costs more than the rebuild that one more change of it would cost.
+  static constexpr float kCostlyCopies = 8.f;
+  static constexpr int kQuickSettleFrames = 3;
   // `format`: the screen's pixel format, so the layer holds the very bytes the screen would.
   LayerCache(SDL_Renderer* renderer, std::uint32_t format);
   ~LayerCache();
@@ -86,6 +91,8 @@ class LayerCache {
   std::size_t bytes() const;
 
  private:
+  // Roughly what drawing one draw over `reach` costs, in pixels copied.
+  float pixelCost(const LayerDraw& d, const PixelRect& reach) const;
   // Roughly what drawing the draws costs, in full-screen copies.
   float cost(std::span<const LayerDraw> draws, std::span<const PixelRect> reach,
              const std::vector<bool>& chosen, PixelSize screen) const;

@@ -158,6 +158,41 @@ TEST(RenderLayerCache, APieceMovingOntoALaterOneTakesItOutOfTheLayer) {
   EXPECT_EQ(cached->layerStats().layer(), 4u);
 }
 
+TEST(RenderLayerCache, ACostlyDrawSettlesSoonerAndACheapOneAfterTheUsualWait) {
+  struct Case {
+    const char* what;
+    std::function<void(Scene&)> change;
+    int settle;  // frames until the layer holds every draw again
+  };
+  const Case cases[] = {
+      {"the full-screen dim faded", [](Scene& s) { s.dim->setAlpha(0.4f); },
+       LayerCache::kQuickSettleFrames},
+      {"the last piece moved",
+       [](Scene& s) {
+         s.corner->object().setLocalPosition({-780, -400, 0});
+       },
+       LayerCache::kSettleFrames},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scene scene;
+    auto cached = SdlBackend::offscreen(Content(test::kRenderFixture), kWidth, kHeight);
+    auto plain = SdlBackend::offscreen(Content(test::kRenderFixture), kWidth, kHeight);
+    ASSERT_TRUE(cached && plain);
+    plain->useLayerCache(false);
+    for (int i = 0; i < kSettle + c.settle + 1; ++i) {
+      if (i == kSettle) c.change(scene);
+      Picture a = drawFrame(scene.world, *cached), b = drawFrame(scene.world, *plain);
+      ASSERT_TRUE(a.rgba == b.rgba) << "frame " << i << " differs from one drawn whole";
+      // The frame before it is due it is still drawn over the layer; then it is in it.
+      if (i == kSettle + c.settle - 1) {
+        EXPECT_GT(cached->layerStats().drawn, 0u);
+      }
+    }
+    EXPECT_EQ(cached->layerStats().layer(), 6u);
+  }
+}
+
 TEST(RenderLayerCache, ALayerIsKeptOnlyWhileItPaysAndCostsOneScreenOfMemory) {
   Scene scene;
   auto backend = SdlBackend::offscreen(Content(test::kRenderFixture), kWidth, kHeight);
