@@ -12,5 +12,9 @@ class World;
 bool startHeadlessPictures(World& world);
 // Writes the last frame drawn; false (logged) when it cannot.
 bool writeLastFrame(World& world, const std::string& path);
+// The same for a script's screenshot step: `path` (relative, without "..", as the script's
+// parse made sure) must also lie under the working folder once links in its folders are
+// followed, since a script may come from anyone.
+bool writeScriptScreenshot(World& world, const std::string& path);
 
 }  // namespace hw

@@ -493,7 +493,8 @@ std::unique_ptr<ScriptPlayer> startScript(Runtime& runtime, Script script,
   auto player = std::make_unique<ScriptPlayer>(world, std::move(script), headless, std::move(log));
   // Without off-screen pictures the screenshot steps fail when they come, naming their line.
   if (headless && player->takesScreenshots()) startHeadlessPictures(world);
-  player->setScreenshotWriter([&world](const std::string& f) { return writeLastFrame(world, f); });
+  player->setScreenshotWriter(
+      [&world](const std::string& f) { return writeScriptScreenshot(world, f); });
   runtime.setBeforeFrame([p = player.get()] { p->beforeFrame(); });
   return player;
 }

@@ -119,6 +119,40 @@ TEST(Screenshots, ATargetThatIsNoPlainFileOrAFullDiskIsAnErrorThatTouchesNothing
     EXPECT_EQ(line.find("screenshot written"), std::string::npos) << line;
 }
 
+// A script's screenshot stays in the working folder and never writes through a link: the
+// step fails, naming its line, and what the links point at is untouched.
+TEST(Screenshots, AScriptsScreenshotIsWrittenOnlyUnderTheWorkingFolder) {
+  test::TempFolder work, elsewhere;
+  test::TempFolder::write(elsewhere / "victim.txt", "keep me");
+  std::filesystem::create_symlink(elsewhere.path(), work / "out");
+  std::filesystem::create_symlink(elsewhere / "victim.txt", work / "link.png");
+  struct Case {
+    const char* step;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"screenshot out/shot.png", "is outside the working folder"},
+      {"screenshot link.png", "link.png is a link; it is not followed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    test::TempFolder::write(work / "t.script", std::string("0.1 ") + c.step + "\n");
+    std::string command = "cd " + work.path().string() + " && " + HW_BINARY +
+                          " --headless --content " + test::kRenderFixture +
+                          " --data-dir data --script t.script 2>log";
+    int status = std::system(command.c_str());
+    std::string log = test::TempFolder::read(work / "log");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << log;
+    EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    EXPECT_NE(log.find("t.script:1"), std::string::npos) << log;
+  }
+  EXPECT_EQ(test::TempFolder::read(elsewhere / "victim.txt"), "keep me");
+  std::size_t files = 0;
+  for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(elsewhere.path()))
+    ++files;
+  EXPECT_EQ(files, 1u);
+}
+
 TEST(Screenshots, TheExecutableWritesTheLastFrameWindowedAndHeadless) {
   test::TempFolder dir;
   struct Case {
