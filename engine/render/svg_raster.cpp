@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -87,35 +88,81 @@ std::string number(float v) {
   return buf;
 }
 
-// False when the root element gives a width, height or viewBox size that is not above 0.
-bool sizesArePositive(std::string_view svg, const RootTag& root) {
-  std::string_view tag = svg.substr(root.begin, root.end - root.begin);
-  for (const char* name : {"width", "height"})
-    if (auto value = attribute(tag, name)) {
-      char* end = nullptr;
-      float v = std::strtof(value->c_str(), &end);
-      if (end != value->c_str() && !(v > 0)) return false;
+// A length that nanosvg reads as the same number above 0: a number, then a unit of letters
+// or "%" or nothing.
+bool positiveLength(const std::string& v) {
+  char* end = nullptr;
+  float n = std::strtof(v.c_str(), &end);
+  if (end == v.c_str() || !(n > 0)) return false;
+  return std::all_of(static_cast<const char*>(end), v.c_str() + v.size(), [](char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '%';
+  });
+}
+
+// Whether every <svg> element gives the size it sets above 0, and the first one gives a size
+// (a viewBox, or a width and a height), in tags of plain name="value" pairs. nanosvg makes a
+// picture of size 0 of anything else (a negative size, "abc", a broken tag, a style that sets
+// a size, a NUL before the size, no size and nothing drawn), and SDL_image then leaks it.
+bool declaresASize(std::string_view svg) {
+  // nanosvg reads a C string: what follows a NUL is not seen.
+  if (svg.find('\0') != std::string_view::npos) return false;
+  bool first = true;
+  for (std::size_t at = svg.find("<svg"); at != std::string_view::npos;
+       at = svg.find("<svg", at + 4)) {
+    if (at + 4 >= svg.size()) return false;
+    const char next = svg[at + 4];
+    if (!(std::isspace(static_cast<unsigned char>(next)) || next == '>' || next == '/')) continue;
+    std::size_t close = svg.find('>', at);
+    if (close == std::string_view::npos) return false;
+    std::string_view rest = svg.substr(at + 4, close - at - 4);
+    if (!rest.empty() && rest.back() == '/') rest.remove_suffix(1);
+    std::optional<std::string> w, h, box;
+    while (true) {
+      while (!rest.empty() && std::isspace(static_cast<unsigned char>(rest.front())))
+        rest.remove_prefix(1);
+      if (rest.empty()) break;
+      std::size_t eq = rest.find('=');
+      if (eq == std::string_view::npos || eq + 1 >= rest.size()) return false;
+      std::string_view name = rest.substr(0, eq);
+      const char quote = rest[eq + 1];
+      std::size_t endQuote = rest.find(quote, eq + 2);
+      if ((quote != '"' && quote != '\'') || endQuote == std::string_view::npos ||
+          std::any_of(name.begin(), name.end(),
+                      [](char c) { return std::isspace(static_cast<unsigned char>(c)); }))
+        return false;
+      std::string value(rest.substr(eq + 2, endQuote - eq - 2));
+      if (name == "width") w = value;
+      if (name == "height") h = value;
+      if (name == "viewBox") box = value;
+      if (name == "style" &&
+          (value.find("width") != std::string::npos || value.find("height") != std::string::npos))
+        return false;
+      rest.remove_prefix(endQuote + 1);
     }
-  if (auto box = attribute(tag, "viewBox")) {
-    for (char& c : *box)
-      if (c == ',') c = ' ';
-    float x = 0, y = 0, w = 0, h = 0;
-    if (std::sscanf(box->c_str(), "%f %f %f %f", &x, &y, &w, &h) == 4 && !(w > 0 && h > 0))
-      return false;
+    if ((w && !positiveLength(*w)) || (h && !positiveLength(*h))) return false;
+    if (box) {
+      for (char& c : *box)
+        if (c == ',') c = ' ';
+      float x = 0, y = 0, bw = 0, bh = 0;
+      if (std::sscanf(box->c_str(), "%f %f %f %f", &x, &y, &bw, &bh) != 4 || !(bw > 0 && bh > 0))
+        return false;
+    }
+    if (first && !box && !(w && h)) return false;
+    first = false;
   }
-  return true;
+  return !first;
 }
 
 SDL_Surface* rasteriseWhole(const std::string& svg, int width, int height) {
-  // SDL_image leaks its parse of a text that holds no picture, and of one whose size is not
-  // above 0; such texts are refused here.
+  // SDL_image leaks its parse of a text that holds no picture, and of one of size 0; such
+  // texts are refused here.
   auto root = rootTag(svg);
   if (!root) {
     SDL_SetError("no <svg> element");
     return nullptr;
   }
-  if (!sizesArePositive(svg, *root)) {
-    SDL_SetError("the <svg> element's size is not above 0");
+  if (!declaresASize(svg)) {
+    SDL_SetError("the <svg> element gives no size above 0 (a viewBox, or a width and height)");
     return nullptr;
   }
   SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));

@@ -92,10 +92,9 @@ float SvgTextures::aspect(std::string_view name) {
   if (s.aspect <= 0)
     if (auto frame = svgFrame(s.svg)) s.aspect = frame->width / frame->height;
   if (s.aspect <= 0) {
-    // A small look tells the shape when the root element does not.
-    SDL_RWops* rw = SDL_RWFromConstMem(s.svg.data(), static_cast<int>(s.svg.size()));
-    SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, 64, 64) : nullptr;
-    if (rw) SDL_RWclose(rw);
+    // A small look tells the shape when the root element does not (through the raster's
+    // checks: SDL_image leaks what it parses of some pictures it cannot draw).
+    SDL_Surface* surface = rasteriseSvg(s.svg, 64, 64, 1);
     if (surface && surface->h > 0) s.aspect = static_cast<float>(surface->w) / surface->h;
     if (surface) SDL_FreeSurface(surface);
   }

@@ -7,7 +7,10 @@
 #include <cstdlib>
 
 #include "engine/device/content.h"
+#include "engine/render/sdl_backend.h"
 #include "engine/render/svg_raster.h"
+#include "support/log_capture.h"
+#include "support/temp_folder.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -111,18 +114,34 @@ std::string stripes(bool withCurves) {
   return svg + "</svg>";
 }
 
-// SDL_image leaks what it parsed of a picture whose size is not above 0; such a picture is
-// refused before it gets there.
-TEST(SvgRaster, ASizeNotAbove0IsRefusedAndLeavesNothingBehind) {
-  const char* const cases[] = {
+// SDL_image leaks what it parsed of a picture of size 0 (a size not above 0, not a number, or
+// none given); such a picture is refused before it gets there.
+TEST(SvgRaster, APictureWithoutASizeAbove0IsRefusedAndLeavesNothingBehind) {
+  test::LogCapture log(true);
+  const std::string cases[] = {
       R"(<svg width="-760" height="-560" viewBox="0 0 -760 -560"><rect width="9" height="9"/></svg>)",
       R"(<svg width="-760" height="560"><rect width="9" height="9"/></svg>)",
       R"(<svg viewBox="0 0 0 560"><rect width="9" height="9"/></svg>)",
       R"(<svg width="0px" height="40"><rect width="9" height="9"/></svg>)",
+      R"(<svg width="abc" height="40"><rect width="9" height="9"/></svg>)",
+      R"(<svg viewBox="0 0 wide tall"><rect width="9" height="9"/></svg>)",
+      "<svg >",                                                          // no size, nothing drawn
+      R"(<svg width="3 height="2"><rect width="9" height="9"/></svg>)",  // a broken tag
+      R"(<svg width="9" height="9" style="width:0"><rect width="9" height="9"/></svg>)",
+      R"(<svg width="9" height="9"><svg width="-1"/><rect width="9" height="9"/></svg>)",
+      std::string("<svg \0 viewBox=\"0 0 2 2\">", 25),  // nanosvg stops at the NUL
   };
-  for (const char* svg : cases) {
+  test::TempFolder content;
+  std::filesystem::create_directories(content / "assets/sprites");
+  for (const std::string& svg : cases) {
     SCOPED_TRACE(svg);
     EXPECT_FALSE(rasteriseSvgPicture(svg, 380, 280, 4).has_value());
+    // The game's path: the sprite's shape, then its texture (the missing sign).
+    test::TempFolder::write(content / "assets/sprites/bad.svg", svg);
+    auto backend = SdlBackend::offscreen(Content(content.path().string()), 64, 64);
+    ASSERT_TRUE(backend);
+    (void)backend->spriteAspect("bad");
+    EXPECT_NE(backend->sprites().get("bad", 380, 280), nullptr);
   }
 #ifdef HW_LEAK_CHECK
   EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
