@@ -188,8 +188,9 @@ class Substitution {
 
 class Builder {
  public:
-  Builder(World& world, LoadContext& ctx, const Content& content)
-      : world_(world), ctx_(ctx), content_(content) {}
+  Builder(World& world, LoadContext& ctx, const Content& content, std::uint64_t maxObjects)
+      : world_(world), ctx_(ctx), content_(content), maxObjects_(maxObjects) {}
+  std::uint64_t maxObjects() const { return maxObjects_; }
 
   void readIncludes(const DataNode& list) {
     if (!list.IsSequence()) {
@@ -294,10 +295,10 @@ class Builder {
     } else {
       // The count before the build stops a scene that multiplies by its templates; this one
       // also stops what parameters bring in, which that count cannot see.
-      if (++built_ > kMaxSceneObjects) {
-        if (built_ == kMaxSceneObjects + 1)
-          ctx_.error(node, "the scene expands to more than " + std::to_string(kMaxSceneObjects) +
-                               " objects");
+      if (++built_ > maxObjects_) {
+        if (built_ == maxObjects_ + 1)
+          ctx_.error(node,
+                     "the scene expands to more than " + std::to_string(maxObjects_) + " objects");
         return nullptr;
       }
       o = world_.createObject("", parent);
@@ -523,7 +524,8 @@ class Builder {
   std::map<std::string, Template, std::less<>> templates_;
   std::set<std::string> included_;
   std::size_t includedBytes_ = 0;
-  Substitution::Copies copies_;                         // values copied by parameters
+  Substitution::Copies copies_;  // values copied by parameters
+  std::uint64_t maxObjects_;
   std::uint64_t built_ = 0;                             // objects made
   std::vector<std::unique_ptr<DataNode>> includes_;     // keeps included templates alive
   std::vector<std::unique_ptr<DataNode>> substituted_;  // template bodies with parameters
@@ -531,7 +533,8 @@ class Builder {
 
 }  // namespace
 
-SceneFiles::SceneFiles(Content content) : content_(std::move(content)) {
+SceneFiles::SceneFiles(Content content)
+    : content_(std::move(content)), maxObjects_(kMaxSceneObjects) {
   assetCheck_ = [this](std::string_view kind, std::string_view name) {
     std::string key = std::string(kind) + ":" + std::string(name);
     if (auto it = assetCache_.find(key); it != assetCache_.end()) return it->second;
@@ -576,8 +579,9 @@ std::vector<LoadError> SceneFiles::readBuildList() {
 
 namespace {
 
-// Reports a scene whose objects expand past kMaxSceneObjects, at the object that brings in
-// most of them, before any is made.
+// Reports a scene whose objects expand past the builder's limit, at the object that brings in
+// most of them, or a template that uses itself, at the object that uses it, before any
+// object is made.
 bool tooLarge(const DataNode& objects, const Builder& builder, LoadContext& ctx) {
   SceneSize size([&](std::string_view name) { return builder.templateBody(name); });
   std::uint64_t total = 0;
@@ -585,17 +589,22 @@ bool tooLarge(const DataNode& objects, const Builder& builder, LoadContext& ctx)
   std::uint64_t most = 0;
   for (const auto& node : objects.items()) {
     const std::uint64_t n = size.objects(node);
+    if (!size.selfUse().empty()) {
+      // Built, it would branch at every level down to the nesting limit.
+      ctx.error(node, "template '" + size.selfUse() + "' uses itself, so it would never end");
+      return true;
+    }
     total = total + n < total ? UINT64_MAX : total + n;
     if (n > most) {
       most = n;
       heaviest = &node;
     }
   }
-  if (total <= kMaxSceneObjects) return false;
+  if (total <= builder.maxObjects()) return false;
   std::string count = total == UINT64_MAX ? "more than 2^64" : std::to_string(total);
   std::string chain = size.heaviestChain(*heaviest);
   ctx.error(*heaviest, "the scene expands to " + count + " objects, more than the " +
-                           std::to_string(kMaxSceneObjects) + " a scene may hold" +
+                           std::to_string(builder.maxObjects()) + " a scene may hold" +
                            (chain.empty() ? "" : "; most come from " + chain));
   return true;
 }
@@ -611,7 +620,7 @@ std::vector<LoadError> SceneFiles::instantiate(World& world, const std::string& 
   auto root = parseYaml(text, file, ctx.errors);
   if (!root) return ctx.errors;
   if (!root->IsMap()) return {{file, root->line(), "", "a scene file is a map with 'objects:'"}};
-  Builder builder(world, ctx, content_);
+  Builder builder(world, ctx, content_, maxObjects_);
   if (sceneName) *sceneName = stem(file);
   for (auto& [k, v] : root->entries()) {
     const std::string& key = k.Scalar();

@@ -5,6 +5,7 @@
 // nothing when there is one: the current scene stays.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -39,6 +40,10 @@ class SceneFiles {
   std::vector<LoadError> instantiate(World& world, const std::string& file, const std::string& text,
                                      std::string* sceneName = nullptr);
 
+  // The most objects one scene may expand to (default kMaxSceneObjects, scene_size.h);
+  // a fuzzer keeps it small to stay fast.
+  void setMaxObjects(std::uint64_t most) { maxObjects_ = most; }
+
   // Overrides how sprite and sound names are checked (default: files under assets/).
   void setAssetCheck(std::function<bool(std::string_view, std::string_view)> check) {
     assetCheck_ = std::move(check);
@@ -47,6 +52,7 @@ class SceneFiles {
  private:
   Content content_;
   std::map<int, std::string> build_;
+  std::uint64_t maxObjects_;
   std::function<bool(std::string_view, std::string_view)> assetCheck_;
   std::map<std::string, bool, std::less<>> assetCache_;
 };

@@ -23,7 +23,11 @@ const DataNode* SceneSize::templateUsed(const DataNode& object) const {
 
 std::uint64_t SceneSize::templateObjects(const std::string& name, const DataNode& body) {
   auto it = counted_.find(name);
-  if (it != counted_.end()) return it->second.counting ? 1 : it->second.objects;
+  if (it != counted_.end()) {
+    if (!it->second.counting) return it->second.objects;
+    if (selfUse_.empty()) selfUse_ = name;
+    return 1;
+  }
   counted_[name].counting = true;
   const std::uint64_t n = objects(body);
   counted_[name] = {n, false};

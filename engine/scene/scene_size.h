@@ -30,17 +30,20 @@ class SceneSize {
   // The template uses that make most of that count, outermost first:
   // "'Forest' (3 uses) → 'Tree' (10 uses)".
   std::string heaviestChain(const DataNode& object);
+  // The first template found to use itself, directly or through others; empty when none.
+  const std::string& selfUse() const { return selfUse_; }
 
  private:
   struct Counted {
     std::uint64_t objects = 0;
-    bool counting = false;  // a template that uses itself: the build reports it
+    bool counting = false;  // being counted: met again, the template uses itself
   };
   const DataNode* templateUsed(const DataNode& object) const;
   std::uint64_t templateObjects(const std::string& name, const DataNode& body);
 
   Templates templates_;
   std::map<std::string, Counted, std::less<>> counted_;
+  std::string selfUse_;
 };
 
 }  // namespace hw

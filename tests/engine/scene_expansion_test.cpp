@@ -49,6 +49,14 @@ TEST(SceneExpansion, ATemplateBombIsRefusedWithItsCountBeforeAnObjectIsMade) {
                 "most come from 'T8' → 'T7' (10 uses) → 'T6' (10 uses) → 'T5' (10 uses) → 'T4' "
                 "(10 uses) → 'T3' (10 uses) → 'T2' (10 uses) → 'T1' (10 uses)");
   EXPECT_EQ(bomb.objectsMade, 0u);
+  // One that uses itself twice at each level would branch down to the nesting limit.
+  Loaded branching = load(
+      "templates:\n  T1: {name: N}\n  T2: {name: N, children: [{template: T1}, {template: T2}, "
+      "{template: T2}]}\nobjects:\n  - template: T2\n");
+  ASSERT_EQ(branching.errors.size(), 1u);
+  EXPECT_EQ(branching.errors[0].text(),
+            "t.yaml:5: template 'T2' uses itself, so it would never end");
+  EXPECT_EQ(branching.objectsMade, 0u);
   // Just under the limit is a scene like any other.
   Loaded big = load(tenfoldTemplates(4));
   EXPECT_TRUE(big.errors.empty()) << big.errors[0].text();

@@ -44,7 +44,7 @@ const BrokenCase kCases[] = {
     {"missing template", "objects:\n  - template: Ghost\n", "t.yaml:2: no template 'Ghost'"},
     {"self-using template",
      "templates:\n  Loop: {template: Loop, name: L}\nobjects:\n  - template: Loop\n",
-     "nests too deep"},
+     "t.yaml:4: template 'Loop' uses itself, so it would never end"},
     {"override of a missing child",
      "templates:\n  T: {name: T}\nobjects:\n  - template: T\n    overrides:\n      Kid: {}\n",
      "t.yaml:6: T: no child 'Kid' to override"},
