@@ -1,11 +1,13 @@
 // The command line: values that cannot be used are refused (exit 2), whatever CLI11 would
-// convert them to.
+// convert them to; the launch seed it gives the engine.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/options.h"
+#include "app/runtime.h"
 
 namespace hw {
 namespace {
@@ -75,6 +77,21 @@ TEST(Options, GoodValuesAreKept) {
   EXPECT_EQ(parse({}, plain), std::nullopt);
   EXPECT_FALSE(plain.sceneGiven);
   EXPECT_FALSE(plain.monkey);
+}
+
+// What a player must not learn by heart (the grown-ups' gate) is seeded per launch: by --seed
+// when given, so a script meets the same questions, else afresh at each launch.
+TEST(Options, TheLaunchSeedIsTheSeedGivenOrFreshAtEachLaunch) {
+  auto launchSeed = [](std::vector<std::string> args) {
+    RunOptions options;
+    EXPECT_EQ(parse(std::move(args), options), std::nullopt);
+    return engineConfig(options).launchSeed;
+  };
+  EXPECT_EQ(launchSeed({"--seed", "7"}), 7u);
+  EXPECT_EQ(launchSeed({"--seed", "0"}), 0u);
+  std::set<std::uint64_t> fresh;
+  for (int launch = 0; launch < 4; ++launch) fresh.insert(launchSeed({}));
+  EXPECT_GE(fresh.size(), 3u) << "four launches without --seed, (almost surely) four seeds";
 }
 
 }  // namespace
