@@ -160,6 +160,7 @@ void InputSystem::press() {
     captured_ = nullptr;
     return;
   }
+  ++presses_;
   // A press on a button that cannot be clicked now does nothing, even at its release.
   pressed_ = target.button && target.button->isClickable() ? target.button : nullptr;
   if (target.button && !pressed_) refused_ = target.button;

@@ -73,6 +73,10 @@ class InputSystem : public System {
   // The pointer's world point through the main camera, at depth 0 (the camera's z).
   Vec3 pointerWorld() const;
   bool pointerHeld() const { return held_; }
+  // Presses delivered to the game so far (not those an ad or the rate dialog took): a
+  // component that looks once a frame sees every new press by this count changing, even a
+  // release and the next press in one frame.
+  std::uint64_t presses() const { return presses_; }
   // The back key went down in this frame's input.
   bool backKeyDown() const { return backDown_; }
   // The object whose collider has the pointer captured; null when none.
@@ -123,6 +127,7 @@ class InputSystem : public System {
 
   World& world_;
   ScreenSize screen_;
+  std::uint64_t presses_ = 0;
   std::vector<Event> events_;
   static constexpr std::int64_t kMouse = -1;
   std::vector<std::int64_t> fingers_;    // tracked fingers (and the mouse), as fed

@@ -28,19 +28,23 @@ void IdleHint::clear() {
 }
 
 void IdleHint::nudge() {
-  wasHeld_ = true;  // the press that made the wrong move does not hide it again
+  // The press that made the wrong move does not hide it again.
+  if (const InputSystem* input = world().system<InputSystem>()) pressesSeen_ = input->presses();
   if (from_ && to_ && !showing_) show();
 }
 
 void IdleHint::start() {
+  if (const InputSystem* input = world().system<InputSystem>()) pressesSeen_ = input->presses();
   hide();
 }
 
 void IdleHint::update() {
   const InputSystem* input = world().system<InputSystem>();
   const bool held = input && input->pointerHeld();
-  if (held && !wasHeld_) hide();  // a finger down: the child is trying
-  wasHeld_ = held;
+  if (input && input->presses() != pressesSeen_) {
+    pressesSeen_ = input->presses();
+    hide();  // a finger down: the child is trying
+  }
   // Nothing to show while either end is away (the chainsaw during a cut): the wait starts
   // again once both are back.
   const bool ends = from_ && to_ && from_->activeInHierarchy() && to_->activeInHierarchy();

@@ -8,6 +8,8 @@
 // the wait goes on while the hand is hidden. A pause (time scale 0) holds the wait.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
@@ -41,7 +43,7 @@ class IdleHint : public Component {
 
   Handle<Object> from_, to_;
   float idle_ = 0;
-  bool wasHeld_ = false;
+  std::uint64_t pressesSeen_ = 0;
   bool showing_ = false;
 };
 

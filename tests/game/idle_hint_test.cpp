@@ -75,7 +75,16 @@ TEST_F(IdleHintTest, AFingerHidesItAndTheWaitStartsAgainWhenItLifts) {
   seconds(hint->idleSeconds - 0.2);
   EXPECT_FALSE(shown());
   seconds(0.3);
-  EXPECT_TRUE(shown());
+  ASSERT_TRUE(shown());
+  // A quick second tap: its release and the next press arrive in one frame.
+  fingerDown();
+  hint->nudge();
+  ASSERT_TRUE(shown());
+  InputSystem& input = *world().system<InputSystem>();
+  input.pointerUp({10, 10});
+  input.pointerDown({10, 10});
+  runtime_.frame();
+  EXPECT_FALSE(shown()) << "a new press, though the finger never looked lifted";
 }
 
 TEST_F(IdleHintTest, AWrongMoveShowsItAtOnceEvenWithTheFingerStillDown) {

@@ -1,5 +1,7 @@
 // The tree-cutting level's cues: the hand that shows what to take and where it goes, and the
 // "not yet" of a log pressed before it can be taken.
+#include <vector>
+
 #include "engine/core/object.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/graphic.h"
@@ -56,6 +58,20 @@ void WoodCuttingScene::answerLockedLog(Vec2 at) {
     if (IdleHint* hand = hint.get()) hand->nudge();
     return;
   }
+}
+
+void WoodCuttingScene::showHintAfterWrongMoves() {
+  Handle<WoodCuttingScene> self = this;
+  auto wrongMove = [self] {
+    if (self)
+      if (IdleHint* hand = self->hint.get()) hand->nudge();
+  };
+  std::vector<Object*> draggables{woodCutter.get()};
+  for (const Handle<Collider>& log : cutLogCollider)
+    if (log) draggables.push_back(&log->object());
+  for (Object* o : draggables)
+    if (auto* drag = o ? o->getComponent<Drag_S1>() : nullptr)
+      drag->ActionUpEvent.subscribe(wrongMove, this);
 }
 
 }  // namespace hw

@@ -69,17 +69,20 @@ void WoodCuttingScene::awake() {
 }
 
 void WoodCuttingScene::start() {
+  pressesSeen_ = world().service<InputSystem>().presses();
   if (Object* saw = woodCutter.get()) MoveItemX(*saw, kChainsawHome, 1, 0, true, "");
   level::playSound("ChainSawIdle");
   PlayRandomParticle();
+  showHintAfterWrongMoves();
   pointHint();
 }
 
 void WoodCuttingScene::update() {
-  if (Object* popup = settingPopup.get(); popup && popup->activeInHierarchy()) return;
   const InputSystem& input = world().service<InputSystem>();
-  if (input.pointerHeld() && !wasHeld_) answerLockedLog(input.pointerWorld().xy());
-  wasHeld_ = input.pointerHeld();
+  const bool pressed = input.presses() != pressesSeen_;
+  pressesSeen_ = input.presses();
+  if (Object* popup = settingPopup.get(); popup && popup->activeInHierarchy()) return;
+  if (pressed) answerLockedLog(input.pointerWorld().xy());
   const float dt = world().time().deltaTime;
   if (Object* t = truck.get(); moveTruck && t) {
     Vec3 p = t->position();

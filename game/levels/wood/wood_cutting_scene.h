@@ -15,6 +15,7 @@
 //     controller's path and skipped; the level goes on where it can.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,8 @@ class WoodCuttingScene : public Component {
   // A press on a log that cannot be taken yet (a cut log in the tree phase, a log not on
   // offer while loading) answers "not yet", and the hand shows the one that can.
   void answerLockedLog(Vec2 at);
+  // A chainsaw or log let go where nothing took it shows the hand at once.
+  void showHintAfterWrongMoves();
 
   bool rotateTyre = false;
   bool moveTruck = false;
@@ -127,7 +130,7 @@ class WoodCuttingScene : public Component {
   Vec2 tmpTruckPos{0, 0};
   int faderCount = 0;
   int nextClickCounter = 0;
-  bool wasHeld_ = false;  // the finger was down last frame (a press is its first frame)
+  std::uint64_t pressesSeen_ = 0;  // the input's press count at the last look
   Rng random_;
 };
 
