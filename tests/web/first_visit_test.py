@@ -43,6 +43,9 @@ def desktop_picture(path, width, height):
 
 
 class FirstVisit(harness.BrowserTest):
+    def setUp(self):
+        self.fresh_profile()
+
     def test_home_with_the_privacy_note_as_the_desktop_draws_it(self):
         g = self.game
         g.open(seconds=SECONDS, seed=1)

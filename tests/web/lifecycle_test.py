@@ -19,8 +19,11 @@ class Lifecycle(harness.BrowserTest):
         self.game.phone()
 
     def settle(self, seconds=1.0):
-        """Waits until the game has taken the last action and the script has seen its result."""
-        self.game.wait_frames(10)
+        """Waits until the game has taken the last action and the script has seen its result (or
+        the script, having seen everything, has ended the run)."""
+        g = self.game
+        start = g.frames()
+        g.wait(f"hearthwood.frames >= {start + 10} || hearthwood.state === 'exited'", 20, what="10 frames")
         time.sleep(seconds)
 
     def test_back_opens_the_exit_dialog_and_closes_an_open_panel(self):

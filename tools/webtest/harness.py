@@ -68,6 +68,9 @@ class BrowserTest(unittest.TestCase):
         cls.folder.cleanup()
         cls.tmp.cleanup()
 
+    def setUp(self):
+        self.game.viewport(*self.window)  # whatever the test before turned it into
+
     def out(self, name):
         return os.path.join(OUT, name)
 
