@@ -5,7 +5,6 @@ first touch."""
 
 import os
 import sys
-import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools", "webtest"))
@@ -40,11 +39,12 @@ class Touch(harness.BrowserTest):
         time.sleep(2.5)  # the bin slides in
         for i, (name, at) in enumerate(TRASH):
             if i == 2:
-                # Half way through a drag, the piece is under the finger.
-                shot = threading.Timer(0.3, g.screenshot, [self.out("web_garden_mid_drag_phone.png")])
-                shot.start()
-                g.drag(at, BIN, seconds=0.6)
-                shot.join()
+                # Held half way, for a picture of the piece under the finger.
+                middle = ((at[0] + BIN[0]) / 2, (at[1] + BIN[1]) / 2)
+                g.drag(at, middle, seconds=0.3, lift=False)
+                g.wait_frames(5)
+                g.screenshot(self.out("web_garden_mid_drag_phone.png"))
+                g.drag(middle, BIN, seconds=0.3, press=False)
             else:
                 g.drag(at, BIN)
             self.assertLog(f"Action Performed   {name}", timeout=5)

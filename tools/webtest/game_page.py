@@ -227,9 +227,11 @@ class Game:
         time.sleep(hold)
         self.touch_up()
 
-    def drag(self, start, end, seconds=0.5, rest=0.1):
-        """A finger pressed at start, moved to end over `seconds` in small steps, rested, lifted."""
-        self.touch_down(start)
+    def drag(self, start, end, seconds=0.5, rest=0.1, press=True, lift=True):
+        """A finger pressed at start, moved to end over `seconds` in small steps, rested, lifted
+        (press=False: the finger is already down at start; lift=False: it stays down at end)."""
+        if press:
+            self.touch_down(start)
         steps = max(2, int(seconds * 30))
         t0 = time.monotonic()
         for i in range(1, steps + 1):
@@ -238,8 +240,9 @@ class Game:
             delay = t0 + seconds * f - time.monotonic()
             if delay > 0:
                 time.sleep(delay)
-        time.sleep(rest)
-        self.touch_up()
+        if lift:
+            time.sleep(rest)
+            self.touch_up()
 
     def key(self, key="Escape", code="Escape", keycode=27):
         for kind in ("rawKeyDown", "keyUp"):
