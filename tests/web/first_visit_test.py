@@ -85,7 +85,7 @@ class FirstVisit(harness.BrowserTest):
 class StoreKept(harness.BrowserTest):
     def test_consent_survives_a_reload_and_a_browser_restart(self):
         g = self.game
-        g.phone()
+        g.phone(scale=1)
         g.open(script="tests/web/scripts/close_privacy_note.script")
         self.assertEqual(g.wait_exit(60), 0, g.log())
         for visit in ("reload", "restart"):

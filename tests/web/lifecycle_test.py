@@ -16,7 +16,7 @@ SETTINGS = (-560, 230)
 class Lifecycle(harness.BrowserTest):
     def setUp(self):
         self.fresh_profile()
-        self.game.phone()
+        self.game.phone(scale=1)  # a 3x page costs SwiftShader nine times the drawing
 
     def settle(self, seconds=1.0):
         """Waits until the game has taken the last action and the script has seen its result (or

@@ -11,6 +11,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools", 
 import harness  # noqa: E402
 
 SCRIPT = None
+VIEW_HEIGHT = 360
 
 
 def page_options(script_path):
@@ -40,9 +41,11 @@ class Script(harness.BrowserTest):
         g = self.game
         path = os.path.join(harness.SOURCE, "tests", "scripts", SCRIPT + ".script")
         options = page_options(path)
-        if "screen" in options:
-            w, h = (int(v) for v in options["screen"].split("x"))
-            g.viewport(w, h)
+        # A small page of the script's screen shape: WebGL here is drawn by SwiftShader on the
+        # CPU, and at 1280x720 a frame costs about twice as much as at 640x360, enough to drop a
+        # two-core machine below the frame rate the script's timings assume.
+        w, h = (int(v) for v in options.pop("screen", "1280x720").split("x"))
+        g.viewport(round(w * VIEW_HEIGHT / h), VIEW_HEIGHT)
         g.open(script=f"tests/scripts/{SCRIPT}.script", **options)
         if options.get("offline"):
             g.network(False)

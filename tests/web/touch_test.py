@@ -23,21 +23,37 @@ TRASH = [("TrashCan", (-250, -370)), ("TrashBottle", (-60, -190)), ("TrashPaper"
 class Touch(harness.BrowserTest):
     def setUp(self):
         self.fresh_profile()
-        self.game.phone()
+        # 1x but where a picture is kept: SwiftShader draws a 3x page at nine times the cost.
+        self.game.phone(scale=1)
+
+    def until(self, action, line, first_wait, tries=8):
+        """Waits, then does the action until the game logs the line (a second apart)."""
+        time.sleep(first_wait)
+        for _ in range(tries):
+            action()
+            try:
+                return self.game.wait_log(line, timeout=1)
+            except AssertionError:
+                pass
+        self.assertLog(line, timeout=1)
 
     def test_fingers_close_the_note_press_play_and_clean_the_garden(self):
         g = self.game
+        g.phone()
         g.open(script="tests/web/scripts/garden_by_touch.script", offline=True)
         g.wait_frames(30)
         g.tap(PRIVACY_OK)
         g.wait_frames(20)
         g.tap(PLAY)
         self.assertLog("scene loaded: 1 loading")
-        time.sleep(4.5)  # the loading bar fills in 4 s
-        g.tap(LOADING_NEXT)
-        self.assertLog("scene loaded: 2 garden")
-        time.sleep(2.5)  # the bin slides in
+        # The next button shows once the bar has filled (4 s of the game's clock, later in real
+        # time on a slow machine) and the bin slides in before the trash can be taken: a touch
+        # before either changes nothing, so it is tried again.
+        self.until(lambda: g.tap(LOADING_NEXT), "scene loaded: 2 garden", first_wait=4)
+        self.until(lambda: g.drag(TRASH[0][1], BIN), f"Action Performed   {TRASH[0][0]}", first_wait=2)
         for i, (name, at) in enumerate(TRASH):
+            if i == 0:
+                continue
             if i == 2:
                 # Held half way, for a picture of the piece under the finger.
                 middle = ((at[0] + BIN[0]) / 2, (at[1] + BIN[1]) / 2)
@@ -54,7 +70,7 @@ class Touch(harness.BrowserTest):
     def test_only_the_first_finger_down_moves_things(self):
         g = self.game
         g.open(script="tests/web/scripts/two_fingers.script", scene=2)
-        time.sleep(2.5)
+        g.wait_frames(180, timeout=60)  # the bin slides in (a frame is a step or more)
         bottle = TRASH[1][1]
         can = TRASH[0][1]
         # A second finger drags the bottle while the first rests on the grass.

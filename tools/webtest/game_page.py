@@ -196,9 +196,9 @@ class Game:
                                        "angle": 90 if width >= height else 0})
         self.s.call("Emulation.setTouchEmulationEnabled", enabled=mobile, maxTouchPoints=5 if mobile else 1)
 
-    def phone(self, width=844, height=390):
+    def phone(self, width=844, height=390, scale=3):
         """A 19.5:9 phone held in landscape at 3x density, with touch."""
-        self.viewport(width, height, scale=3, mobile=True)
+        self.viewport(width, height, scale=scale, mobile=True)
 
     def to_css(self, point):
         x, y = point
