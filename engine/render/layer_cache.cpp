@@ -73,8 +73,8 @@ PixelRect LayerDraw::reach(PixelSize screen) const {
   return {left, top, right - left, bottom - top};
 }
 
-LayerCache::LayerCache(SDL_Renderer* renderer, std::uint32_t format)
-    : renderer_(renderer), format_(format) {}
+LayerCache::LayerCache(SDL_Renderer* renderer, std::uint32_t format, SDL_Texture* screen)
+    : renderer_(renderer), format_(format), screen_(screen) {}
 
 LayerCache::~LayerCache() {
   dropTexture();
@@ -136,7 +136,8 @@ void LayerCache::dropTexture() {
 }
 
 void LayerCache::drawFrame(std::span<const LayerDraw> draws, Color clear, PixelSize screen,
-                           const std::function<void(std::size_t)>& draw) {
+                           const std::function<void(std::size_t)>& draw,
+                           const std::function<void()>& flush) {
   const std::size_t n = draws.size();
   const bool sameScreen = sameSize(lastSize_, screen) && clear == lastClear_;
   lastSize_ = screen;
@@ -200,7 +201,8 @@ void LayerCache::drawFrame(std::span<const LayerDraw> draws, Color clear, PixelS
     if (!valid) clearTo(renderer_, clear);
     for (std::size_t i = 0; i < n; ++i)
       if (add[i]) draw(i);
-    SDL_SetRenderTarget(renderer_, nullptr);
+    if (flush) flush();
+    SDL_SetRenderTarget(renderer_, screen_);
     clear_ = clear;
     layer_.clear();
     for (std::size_t i = 0; i < n; ++i)

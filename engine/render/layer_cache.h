@@ -64,16 +64,19 @@ class LayerCache {
   static constexpr float kCostlyCopies = 8.f;
   static constexpr int kQuickSettleFrames = 3;
   // `format`: the screen's pixel format, so the layer holds the very bytes the screen would.
-  LayerCache(SDL_Renderer* renderer, std::uint32_t format);
+  // `screen`: the render target that is the screen (null: the window).
+  LayerCache(SDL_Renderer* renderer, std::uint32_t format, SDL_Texture* screen = nullptr);
   ~LayerCache();
   LayerCache(const LayerCache&) = delete;
   LayerCache& operator=(const LayerCache&) = delete;
 
   // Draws a frame of `draws` on a `screen`-sized target cleared to `clear`: the layer
   // (first made or extended) copied to the screen, or without one the clear, then the
-  // draws outside it. `draw(i)` draws draws[i] into whatever is the target.
+  // draws outside it. `draw(i)` draws draws[i] into whatever is the target; `flush()`, when
+  // given, is called before the target changes (a caller that gathers draws sends them).
   void drawFrame(std::span<const LayerDraw> draws, Color clear, PixelSize screen,
-                 const std::function<void(std::size_t)>& draw);
+                 const std::function<void(std::size_t)>& draw,
+                 const std::function<void()>& flush = nullptr);
   // Ends the frame drawn: its draws, to compare with the next frame's.
   void end(std::vector<LayerDraw> draws) { last_ = std::move(draws); }
   // Forgets the layer and what the last frames drew.
@@ -101,6 +104,7 @@ class LayerCache {
 
   SDL_Renderer* renderer_;
   std::uint32_t format_;
+  SDL_Texture* screen_;
   SDL_Texture* texture_ = nullptr;
   PixelSize size_;
   Color clear_;

@@ -130,12 +130,26 @@ SdlBackend::SdlBackend(SDL_Renderer* renderer, SDL_Surface* target, Content cont
   if (software_) sprites_->useOpaqueFormat(screenFormat_);
   useTurnCache(true);
   useLayerCache(true);
+  if (!software_) SDL_AddEventWatch(&SdlBackend::watchEvents, this);
 }
 
 void SdlBackend::useLayerCache(bool on) {
   layers_.reset();
-  if (on && software_ && screenFormat_ != SDL_PIXELFORMAT_UNKNOWN)
+  if (!on) return;
+  // An accelerated renderer's layer is a texture every GPU path takes as a target (OpenGL,
+  // OpenGL ES 2, WebGL); on llvmpipe drawing is what a frame costs there too.
+  if (!software_)
+    layers_ = std::make_unique<LayerCache>(renderer_, SDL_PIXELFORMAT_ARGB8888, frameTexture_);
+  else if (screenFormat_ != SDL_PIXELFORMAT_UNKNOWN)
     layers_ = std::make_unique<LayerCache>(renderer_, screenFormat_);
+}
+
+int SdlBackend::watchEvents(void* self, SDL_Event* e) {
+  // The GPU lost its target textures (a device reset, an Android app sent away): the layer's
+  // pixels are gone.
+  if (e->type == SDL_RENDER_TARGETS_RESET || e->type == SDL_RENDER_DEVICE_RESET)
+    static_cast<SdlBackend*>(self)->targetsLost_ = true;
+  return 0;
 }
 
 void SdlBackend::useTurnCache(bool on) {
@@ -233,11 +247,13 @@ std::unique_ptr<SdlBackend> SdlBackend::offscreenAccelerated(Content content, in
       new SdlBackend(r, nullptr, std::move(content), SDL_PIXELFORMAT_UNKNOWN));
   backend->hiddenWindow_ = window;
   backend->frameTexture_ = frame;
+  backend->useLayerCache(true);  // over the frame's texture
   log::info(std::string("drawing offscreen with the ") + info.name + " renderer");
   return backend;
 }
 
 SdlBackend::~SdlBackend() {
+  if (!software_) SDL_DelEventWatch(&SdlBackend::watchEvents, this);
   for (auto& [key, g] : generated_) SDL_DestroyTexture(g.texture);
   generated_.clear();
   layers_.reset();
@@ -404,7 +420,10 @@ void SdlBackend::flush() {
   pending_.clear();
   if (!cleared_ && layers_) {
     cleared_ = true;
-    layers_->drawFrame(drawn_, clear_, outputSize(), [&](std::size_t i) { drawNow(drawn_[i]); });
+    if (targetsLost_.exchange(false)) layers_->invalidate();
+    layers_->drawFrame(
+        drawn_, clear_, outputSize(), [&](std::size_t i) { drawNow(drawn_[i]); },
+        [&] { drawBatch(); });
     layerStats_ = layers_->stats();
     drawBatch();
     return;

@@ -2,6 +2,7 @@
 // (headless frames and screenshots, which need no video driver at all).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@ struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Window;
+union SDL_Event;
 
 namespace hw {
 
@@ -61,8 +63,8 @@ class SdlBackend final : public RenderBackend {
   bool isSoftware() const { return software_; }
   SvgTextures& sprites() { return *sprites_; }
   TextTextures& texts() { return *texts_; }
-  // The static layer (layer_cache.h): on by default with the software renderer, where
-  // drawing is what a frame costs; never with an accelerated one.
+  // The static layer (layer_cache.h): on by default (with an accelerated renderer too: on
+  // llvmpipe, and on a phone's GPU filling pixels is what a frame costs).
   void useLayerCache(bool on);
   // Turned copies kept at their angle (turn_cache.h): on by default with the software
   // renderer; `turnsKept()` is how many are kept now.
@@ -145,6 +147,8 @@ class SdlBackend final : public RenderBackend {
   std::uint32_t screenFormat_;
   std::unique_ptr<LayerCache> layers_;
   std::unique_ptr<TurnCache> turns_;  // software only
+  std::atomic<bool> targetsLost_{false};
+  static int watchEvents(void* self, SDL_Event* e);
   LayerCache::Stats layerStats_;
   Color clear_;
   bool cleared_ = true;           // the frame begun has its clear (or layer) on screen
