@@ -178,9 +178,13 @@ std::string makeFolder() {
   return mkdtemp(name) ? name : "";
 }
 
-// The game's arguments with its store in `folder` (the caches go beside it).
+// The game's arguments with its store in `folder` (the caches go beside it), and the content
+// HW_BENCH_CONTENT names: an older build (HW_BENCH_GAME) reads the scenes and art of its own
+// commit, not today's.
 std::vector<std::string> inFolder(std::vector<std::string> argv, const std::string& folder) {
   argv.insert(argv.begin() + 1, {"--data-dir", folder + "/data"});
+  if (const char* content = std::getenv("HW_BENCH_CONTENT"); content && *content)
+    argv.insert(argv.begin() + 1, {"--content", content});
   return argv;
 }
 
