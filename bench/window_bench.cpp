@@ -244,6 +244,8 @@ void BM_Process(benchmark::State& state, const Scenario& s) {
     state.SetIterationTime(game.seconds.back());
   }
   if (!kept.empty()) std::filesystem::remove_all(kept);
+  std::error_code ec;
+  std::filesystem::remove(kPng, ec);  // a screenshot run's picture
   if (game.seconds.empty() || peer.seconds.empty()) return;
   state.counters["peer_ms"] = median(peer.seconds) * 1000;
   state.counters["ratio"] = median(game.seconds) / median(peer.seconds);
