@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/options.h"
@@ -44,6 +45,8 @@ TEST(Options, UnusableValuesAreABadCommandLine) {
       {"--seed", "0x10"},
       {"--seed", ""},
       {"--data-dir", ""},  // would silently be the user's own folder
+      {"--renderer", "gpu"},
+      {"--renderer", ""},
       {"--monkey", "0"},
       {"--monkey", "5", "--script", HW_SOURCE_DIR "/tests/scripts/panel_buttons.script"},
   };
@@ -77,6 +80,14 @@ TEST(Options, GoodValuesAreKept) {
   EXPECT_EQ(parse({}, plain), std::nullopt);
   EXPECT_FALSE(plain.sceneGiven);
   EXPECT_FALSE(plain.monkey);
+  EXPECT_EQ(plain.renderer, kDefaultRenderer);
+  for (auto [name, renderer] : {std::pair{"software", RendererChoice::Software},
+                                std::pair{"accelerated", RendererChoice::Accelerated}}) {
+    RunOptions chosen;
+    EXPECT_EQ(parse({"--renderer", name}, chosen), std::nullopt);
+    EXPECT_EQ(chosen.renderer, renderer) << name;
+    EXPECT_EQ(engineConfig(chosen).renderer, renderer) << name;
+  }
 }
 
 // What a player must not learn by heart (the grown-ups' gate) is seeded per launch: by --seed
