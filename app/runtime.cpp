@@ -6,6 +6,7 @@
 #include <optional>
 #include <random>
 
+#include "app/main_loop.h"
 #include "app/monkey.h"
 #include "app/screenshots.h"
 #include "app/script_player.h"
@@ -109,22 +110,28 @@ int runGame(const RunOptions& options, bool endsProcess) {
     if (!parsed) return 2;
     scriptLog = std::make_unique<ScriptLog>();
   }
-  // A windowed run starts video first and opens the sound device while the first frame is
-  // made; the video outlives the runtime.
-  std::optional<Video> video;
+  // What the run holds, on the heap: on the web its frames run after main has returned. A
+  // windowed run starts video first and opens the sound device while the first frame is made;
+  // the video outlives the runtime.
+  struct Session {
+    std::optional<Video> video;
+    std::optional<Runtime> runtime;
+    std::unique_ptr<ScriptPlayer> script;
+  };
+  auto session = std::make_shared<Session>();
   if (!options.headless) {
-    if (!video.emplace(options.renderer).ok()) return 1;
+    if (!session->video.emplace(options.renderer).ok()) return 1;
     config.openAudioInBackground = true;
   }
-  std::optional<Runtime> owned;
-  Runtime& runtime = owned.emplace(config);
+  Runtime& runtime = session->runtime.emplace(config);
   if (!runtime.boot(options.scene)) return 1;
-  std::unique_ptr<ScriptPlayer> script;
   if (parsed)
-    script = startScript(runtime, std::move(*parsed), std::move(scriptLog), options.headless);
+    session->script =
+        startScript(runtime, std::move(*parsed), std::move(scriptLog), options.headless);
   World& world = runtime.world();
   // A script that the run ended before its last step fails the run, windowed or headless.
-  auto scriptVerdict = [&](int code) {
+  auto scriptVerdict = [session](int code) {
+    const ScriptPlayer* script = session->script.get();
     if (script && !script->finished() && !script->failed()) {
       log::error(script->pending() + ": the run ended before this step");
       return 1;
@@ -134,20 +141,28 @@ int runGame(const RunOptions& options, bool endsProcess) {
   const bool quick = endsProcess && kQuickExit;
   // The end of a run that went through: the world is torn down here (its hooks write the
   // store and the log), then, when quick, the process ends without the rest of the teardown.
-  auto finish = [&](int code) {
+  auto finish = [session, quick](int code) {
     if (quick) {
-      script.reset();
-      owned.reset();
+      session->script.reset();
+      session->runtime.reset();
       std::fflush(nullptr);
       std::_Exit(code);
     }
     return code;
   };
   if (!options.headless) {
-    const int code = scriptVerdict(runWindowed(runtime, options));
-    // Nothing plays after the last frame: the process quits without waiting for the device.
-    MixerBackend::leaveDeviceOpenAtExit(/*abandonOpening=*/quick);
-    return finish(code);
+    auto loop = std::make_unique<WindowLoop>(runtime, options);
+    if (!loop->start()) return loop->finish();
+    return runLoop(std::move(loop), [session, scriptVerdict, finish, quick](int code) {
+      code = scriptVerdict(code);
+      // Nothing plays after the last frame: the process quits without waiting for the device.
+      MixerBackend::leaveDeviceOpenAtExit(/*abandonOpening=*/quick);
+      code = finish(code);
+      // The world goes before the video, as when the run returns.
+      session->script.reset();
+      session->runtime.reset();
+      return code;
+    });
   }
   if (!options.screenshot.empty() && !startHeadlessPictures(world)) return 1;
   // The first scene must load; a later failed load only keeps the scene, as in play.

@@ -9,7 +9,8 @@
 
 namespace hw {
 
-bool feedInput(InputSystem& input, const SDL_Event& e, const ScreenSize& screen) {
+bool feedInput(InputSystem& input, const SDL_Event& e, const ScreenSize& screen,
+               float pixelsPerPoint) {
   auto touchPixel = [&](const SDL_TouchFingerEvent& f) {
     return Vec2{f.x * static_cast<float>(screen.width), f.y * static_cast<float>(screen.height)};
   };
@@ -17,7 +18,8 @@ bool feedInput(InputSystem& input, const SDL_Event& e, const ScreenSize& screen)
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
-      Vec2 p{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+      Vec2 p{static_cast<float>(e.button.x) * pixelsPerPoint,
+             static_cast<float>(e.button.y) * pixelsPerPoint};
       if (e.type == SDL_MOUSEBUTTONDOWN)
         input.pointerDown(p);
       else
@@ -26,7 +28,8 @@ bool feedInput(InputSystem& input, const SDL_Event& e, const ScreenSize& screen)
     }
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK)) return false;
-      input.pointerMove({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+      input.pointerMove({static_cast<float>(e.motion.x) * pixelsPerPoint,
+                         static_cast<float>(e.motion.y) * pixelsPerPoint});
       return true;
     case SDL_FINGERDOWN:
       input.touchDown(e.tfinger.fingerId, touchPixel(e.tfinger));
@@ -57,8 +60,10 @@ std::optional<bool> pauseChange(const SDL_Event& e) {
     case SDL_APP_DIDENTERFOREGROUND:
       return false;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) return true;
-      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) return false;
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN)
+        return true;
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+        return false;
       return std::nullopt;
     default:
       return std::nullopt;

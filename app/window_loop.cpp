@@ -45,12 +45,17 @@ double displayPeriod(SDL_Window* window) {
   return FixedStepClock::kStep;
 }
 
-class WindowLoop {
+}  // namespace
+
+class WindowLoop::Impl {
  public:
-  WindowLoop(Runtime& runtime, const RunOptions& options)
+  Impl(Runtime& runtime, const RunOptions& options)
       : runtime_(runtime), world_(runtime.world()), options_(options) {}
 
-  int run();
+  bool start();
+  bool step();
+  void pace(Uint64 frameStart);
+  int finish(bool started);
 
  private:
   bool open();
@@ -58,8 +63,8 @@ class WindowLoop {
   void handleEvent(const SDL_Event& e);
   void setPaused(bool paused);
   bool limitReached() const;
-  void pace(Uint64 frameStart);
   ScreenSize screenSize() const;
+  float pixelsPerPoint() const;
 
   Runtime& runtime_;
   World& world_;
@@ -72,13 +77,14 @@ class WindowLoop {
   bool paused_ = false;
   std::int64_t frames_ = 0;
   FixedStepClock clock_;
+  Uint64 last_ = 0;
 };
 
-bool WindowLoop::open() {
+bool WindowLoop::Impl::open() {
   bool accelerated = options_.renderer == RendererChoice::Accelerated;
   window_ = SDL_CreateWindow("Hearthwood", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                              runtime_.config().screenWidth, runtime_.config().screenHeight,
-                             SDL_WINDOW_RESIZABLE);
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
     log::error(std::string("cannot open the window: ") + SDL_GetError());
     return false;
@@ -107,7 +113,7 @@ bool WindowLoop::open() {
   return true;
 }
 
-void WindowLoop::close() {
+void WindowLoop::Impl::close() {
   if (render_) {
     render_->setBackend(nullptr);
     render_->setDrawEachFrame(true);
@@ -116,12 +122,12 @@ void WindowLoop::close() {
   window_ = nullptr;
 }
 
-ScreenSize WindowLoop::screenSize() const {
+ScreenSize WindowLoop::Impl::screenSize() const {
   PixelSize size = render_->backend().outputSize();
   return {size.w, size.h};
 }
 
-void WindowLoop::setPaused(bool paused) {
+void WindowLoop::Impl::setPaused(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
   // The time away is not caught up on return.
@@ -134,8 +140,8 @@ void WindowLoop::setPaused(bool paused) {
   }
 }
 
-void WindowLoop::handleEvent(const SDL_Event& e) {
-  if (input_ && !paused_ && feedInput(*input_, e, screenSize())) return;
+void WindowLoop::Impl::handleEvent(const SDL_Event& e) {
+  if (input_ && !paused_ && feedInput(*input_, e, screenSize(), pixelsPerPoint())) return;
   if (auto pause = pauseChange(e)) return setPaused(*pause);
   switch (e.type) {
     case SDL_QUIT:
@@ -156,13 +162,13 @@ void WindowLoop::handleEvent(const SDL_Event& e) {
   }
 }
 
-bool WindowLoop::limitReached() const {
+bool WindowLoop::Impl::limitReached() const {
   if (options_.frames) return frames_ >= *options_.frames;
   if (options_.seconds) return world_.time().unscaledTime + 1e-9 >= *options_.seconds;
   return false;
 }
 
-void WindowLoop::pace(Uint64 frameStart) {
+void WindowLoop::Impl::pace(Uint64 frameStart) {
   if (vsync_ && !paused_) return;
   // Paused: a few frames a second keep the window painted without spinning.
   double period = paused_ ? 0.1 : displayPeriod(window_);
@@ -171,36 +177,39 @@ void WindowLoop::pace(Uint64 frameStart) {
   if (spent < period) SDL_Delay(static_cast<Uint32>((period - spent) * 1000));
 }
 
-int WindowLoop::run() {
-  if (!open()) {
-    close();
-    return 1;
-  }
+bool WindowLoop::Impl::start() {
+  if (!open()) return false;
   // The first frame loads the first scene, which must load.
   runtime_.frame();
   frames_ = 1;
-  if (world_.sceneIndex() != options_.scene) {
-    close();
-    return 1;
+  if (world_.sceneIndex() != options_.scene) return false;
+  render_->draw(world_);
+  last_ = SDL_GetPerformanceCounter();
+  return true;
+}
+
+bool WindowLoop::Impl::step() {
+  if (closed_ || world_.quitRequested() || limitReached()) return false;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) handleEvent(e);
+  if (closed_) return false;
+  Uint64 now = SDL_GetPerformanceCounter();
+  double elapsed =
+      static_cast<double>(now - last_) / static_cast<double>(SDL_GetPerformanceFrequency());
+  last_ = now;
+  int steps = paused_ ? 0 : clock_.advance(elapsed);
+  for (int i = 0; i < steps && !world_.quitRequested() && !limitReached(); ++i) {
+    runtime_.frame(static_cast<float>(FixedStepClock::kStep));
+    ++frames_;
   }
   render_->draw(world_);
-  Uint64 last = SDL_GetPerformanceCounter();
-  const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
-  while (!closed_ && !world_.quitRequested() && !limitReached()) {
-    Uint64 frameStart = SDL_GetPerformanceCounter();
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) handleEvent(e);
-    if (closed_) break;
-    Uint64 now = SDL_GetPerformanceCounter();
-    double elapsed = static_cast<double>(now - last) / ticksPerSecond;
-    last = now;
-    int steps = paused_ ? 0 : clock_.advance(elapsed);
-    for (int i = 0; i < steps && !world_.quitRequested() && !limitReached(); ++i) {
-      runtime_.frame(static_cast<float>(FixedStepClock::kStep));
-      ++frames_;
-    }
-    render_->draw(world_);
-    pace(frameStart);
+  return true;
+}
+
+int WindowLoop::Impl::finish(bool started) {
+  if (!started) {
+    close();
+    return 1;
   }
   setPaused(false);
   int code = world_.quitRequested().value_or(0);
@@ -210,10 +219,27 @@ int WindowLoop::run() {
   return code;
 }
 
-}  // namespace
+float WindowLoop::Impl::pixelsPerPoint() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return w > 0 ? static_cast<float>(screenSize().width) / static_cast<float>(w) : 1.f;
+}
 
-int runWindowed(Runtime& runtime, const RunOptions& options) {
-  return WindowLoop(runtime, options).run();
+WindowLoop::WindowLoop(Runtime& runtime, const RunOptions& options)
+    : impl_(std::make_unique<Impl>(runtime, options)) {}
+WindowLoop::~WindowLoop() = default;
+bool WindowLoop::start() {
+  started_ = impl_->start();
+  return started_;
+}
+bool WindowLoop::step() {
+  return impl_->step();
+}
+void WindowLoop::pace(std::uint64_t frameStart) {
+  impl_->pace(frameStart);
+}
+int WindowLoop::finish() {
+  return impl_->finish(started_);
 }
 
 }  // namespace hw

@@ -2,6 +2,9 @@
 // one draw per displayed frame, vsync (or pacing when the display gives none).
 #pragma once
 
+#include <cstdint>
+#include <memory>
+
 #include "app/options.h"
 
 namespace hw {
@@ -25,8 +28,32 @@ class Video {
   bool ok_ = false;
 };
 
-// Runs the booted runtime in a window (video started) until the window closes, the game quits or
-// the run's frame or time limit passes; returns the exit code.
-int runWindowed(Runtime& runtime, const RunOptions& options);
+// The booted runtime in a window (video started), one displayed frame at a time, until the
+// window closes, the game quits or the run's frame or time limit passes. The platform owns the
+// loop (app/main_loop.h): a blocking one on desktop, the browser's main-loop callback on the web.
+class WindowLoop {
+ public:
+  WindowLoop(Runtime& runtime, const RunOptions& options);
+  ~WindowLoop();
+  WindowLoop(const WindowLoop&) = delete;
+  WindowLoop& operator=(const WindowLoop&) = delete;
+
+  // Opens the window and makes the first frame (the first scene must load); false when the
+  // run cannot go on (finish() then closes it and gives 1).
+  bool start();
+  // One displayed frame: events, the fixed steps the real clock owes, one draw; false once the
+  // run is over.
+  bool step();
+  // Waits out the displayed frame begun at `frameStart` (SDL's performance counter) where vsync
+  // does not, and a tenth of a second a frame while paused: a blocking loop's pacing.
+  void pace(std::uint64_t frameStart);
+  // Writes the --screenshot and closes the window; the run's exit code.
+  int finish();
+
+ private:
+  class Impl;
+  std::unique_ptr<Impl> impl_;
+  bool started_ = false;
+};
 
 }  // namespace hw

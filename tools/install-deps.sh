@@ -9,6 +9,8 @@ packages=(
   fonts-dejavu-core xvfb xauth
   chromium python3-websockets python3-pil
   libgl1-mesa-dri libegl-mesa0 libgles2
+  # The web build (tools/build-web.sh): the compiler, the font cutter, the icon's PNGs.
+  emscripten python3-fonttools librsvg2-bin
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,4 +1,5 @@
-// The render thread: takes the first queued recipe, renders it unlocked, hands the PCM back.
+// The render queue both platforms share: the first queued recipe is rendered unlocked and its
+// PCM handed back; a sound asked to play jumps the queue.
 #include "engine/audio/clip_renderer.h"
 
 #include <algorithm>
@@ -21,14 +22,6 @@ std::vector<std::int16_t> interleave(std::vector<std::int16_t> mono, int channel
 
 }  // namespace
 
-void ClipRenderer::start() {
-  if (!thread_.joinable()) thread_ = std::jthread([this](std::stop_token stop) { run(stop); });
-}
-
-// The jthread member asks its thread to stop and joins it; the wait in run() and the
-// render both watch the same stop token, so this never waits for a whole clip.
-ClipRenderer::~ClipRenderer() = default;
-
 void ClipRenderer::add(std::string name, SoundRecipe recipe, bool first) {
   {
     std::lock_guard lock(mutex_);
@@ -38,7 +31,7 @@ void ClipRenderer::add(std::string name, SoundRecipe recipe, bool first) {
     else
       queue_.push_back(std::move(job));
   }
-  changed_.notify_all();
+  notify();
 }
 
 void ClipRenderer::hurry(const std::string& name) {
@@ -51,32 +44,19 @@ void ClipRenderer::hurry(const std::string& name) {
   queue_.push_front(std::move(job));
 }
 
-std::vector<ClipRenderer::Rendered> ClipRenderer::take() {
-  std::lock_guard lock(mutex_);
-  return std::exchange(finished_, {});
-}
-
-void ClipRenderer::waitUntilIdle() {
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return queue_.empty() && !busy_; });
-}
-
-void ClipRenderer::run(std::stop_token stop) {
-  std::unique_lock lock(mutex_);
-  while (changed_.wait(lock, stop, [this] { return !queue_.empty(); })) {
-    Job job = std::move(queue_.front());
-    queue_.pop_front();
-    busy_ = true;
-    lock.unlock();
-    std::vector<std::int16_t> samples =
-        interleave(renderRecipe(job.recipe, format_.rate, stop), format_.channels);
-    lock.lock();
-    busy_ = false;
-    if (stop.stop_requested()) break;
-    finished_.push_back({std::move(job.name), std::move(samples)});
-    changed_.notify_all();
-  }
+bool ClipRenderer::renderNext(std::unique_lock<std::mutex>& lock, stdx::stop_token stop) {
+  if (queue_.empty() || stop.stop_requested()) return false;
+  Job job = std::move(queue_.front());
+  queue_.pop_front();
+  busy_ = true;
+  lock.unlock();
+  std::vector<std::int16_t> samples =
+      interleave(renderRecipe(job.recipe, format_.rate, stop), format_.channels);
+  lock.lock();
   busy_ = false;
+  if (stop.stop_requested()) return false;
+  finished_.push_back({std::move(job.name), std::move(samples)});
+  return true;
 }
 
 }  // namespace hw

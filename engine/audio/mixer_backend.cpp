@@ -4,14 +4,12 @@
 // The listener volume is applied per channel rather than with Mix_MasterVolume, because
 // sources that ignore the listener volume must stay audible when it is 0.
 //
-// SDL2_mixer is loaded when the device is first opened, not with the program: it pulls in a
-// dozen codec and synthesiser libraries (fluidsynth, jack, sndfile...) that the game never
-// uses and a headless run would load for nothing. A windowed run opens the device on a worker
+// The SDL_mixer functions come from mixer_api.h (loaded at run time on desktop, linked on the
+// web). A windowed run opens the device on a worker
 // thread while the first frame is drawn; only that thread calls SDL_mixer until it is done.
 #include "engine/audio/mixer_backend.h"
 
 #include <SDL.h>
-#include <SDL_loadso.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
@@ -20,6 +18,7 @@
 #include <mutex>
 #include <utility>
 
+#include "engine/audio/mixer_api.h"
 #include "engine/core/log.h"
 
 namespace hw {
@@ -33,50 +32,6 @@ constexpr int kRate = 44100;
 constexpr int kDeviceChannels = 1;
 bool leaveOpen = false;    // see MixerBackend::leaveDeviceOpenAtExit
 bool abandonOpen = false;  // the same, with a device still opening not waited for
-
-// The SDL_mixer functions the backend calls, looked up in the library once.
-#define HW_MIX_FUNCTIONS(X)                                                                \
-  X(OpenAudio)                                                                             \
-  X(CloseAudio)                                                                            \
-  X(QuerySpec)                                                                             \
-  X(AllocateChannels)                                                                      \
-  X(QuickLoad_RAW) X(LoadWAV_RW) X(FreeChunk) X(PlayChannelTimed) X(HaltChannel) X(Volume) \
-      X(Pause) X(Resume)
-struct MixApi {
-#define HW_MIX_POINTER(fn) decltype(&Mix_##fn) fn;
-  HW_MIX_FUNCTIONS(HW_MIX_POINTER)
-#undef HW_MIX_POINTER
-};
-
-// Loads SDL_mixer on first use (from any thread); null with `why` set when it cannot.
-const MixApi* mixApi(std::string& why) {
-  static std::once_flag once;
-  static MixApi api{};
-  static bool loaded = false;
-  static std::string failure;
-  std::call_once(once, [] {
-    void* lib = nullptr;
-    // The runtime name on Linux first, then the plain one other systems install.
-    for (const char* name : {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"})
-      if ((lib = SDL_LoadObject(name))) break;
-    if (!lib) {
-      failure = std::string("cannot load SDL2_mixer: ") + SDL_GetError();
-      return;
-    }
-    bool all = true;
-    auto find = [&](auto& fn, const char* symbol) {
-      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(SDL_LoadFunction(lib, symbol));
-      if (!fn) all = false;
-    };
-#define HW_MIX_FIND(fn) find(api.fn, "Mix_" #fn);
-    HW_MIX_FUNCTIONS(HW_MIX_FIND)
-#undef HW_MIX_FIND
-    if (!all) failure = std::string("SDL2_mixer lacks a function: ") + SDL_GetError();
-    loaded = all;
-  });
-  why = failure;
-  return loaded ? &api : nullptr;
-}
 
 // Starts SDL's audio and opens the mixer on the driver SDL picks; false (and `why`, since
 // SDL's error is per thread) when it cannot.

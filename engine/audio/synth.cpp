@@ -282,7 +282,7 @@ std::size_t renderedLength(const SoundRecipe& recipe, int rate) {
   return static_cast<std::size_t>(std::max(1.0, std::round(recipe.duration * rate)));
 }
 
-std::vector<std::int16_t> renderRecipe(const SoundRecipe& recipe, int rate, std::stop_token stop) {
+std::vector<std::int16_t> renderRecipe(const SoundRecipe& recipe, int rate, stdx::stop_token stop) {
   const std::size_t n = renderedLength(recipe, rate);
   const double clip = static_cast<double>(n);
   std::vector<float> mix(n, 0.f), part(n, 0.f);

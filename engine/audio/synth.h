@@ -2,10 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <stop_token>
 #include <vector>
 
 #include "engine/audio/sound_recipe.h"
+#include "engine/core/std_compat.h"
 
 namespace hw {
 
@@ -17,6 +17,6 @@ std::size_t renderedLength(const SoundRecipe& recipe, int rate = kSynthRate);
 // The whole clip, its peak scaled to the recipe's volume. Deterministic for a recipe.
 // Empty when `stop` is requested before it is done (a render thread that is shutting down).
 std::vector<std::int16_t> renderRecipe(const SoundRecipe& recipe, int rate = kSynthRate,
-                                       std::stop_token stop = {});
+                                       stdx::stop_token stop = {});
 
 }  // namespace hw

@@ -6,9 +6,10 @@
 // A routine runs at once up to its first wait (as a platform's coroutine start does).
 #pragma once
 
-#include <coroutine>
 #include <exception>
 #include <utility>
+
+#include "engine/core/std_compat.h"
 
 namespace hw {
 
@@ -20,16 +21,16 @@ class Routine {
     WaitKind wait = WaitKind::None;
     double seconds = 0;
     Routine get_return_object() {
-      return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+      return Routine(stdx::coroutine_handle<promise_type>::from_promise(*this));
     }
-    std::suspend_never initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    stdx::suspend_never initial_suspend() noexcept { return {}; }
+    stdx::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { std::terminate(); }
   };
 
   Routine() = default;
-  explicit Routine(std::coroutine_handle<promise_type> h) : handle_(h) {}
+  explicit Routine(stdx::coroutine_handle<promise_type> h) : handle_(h) {}
   Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
   Routine& operator=(Routine&& other) noexcept {
     if (this != &other) {
@@ -54,14 +55,14 @@ class Routine {
     if (handle_) handle_.destroy();
     handle_ = {};
   }
-  std::coroutine_handle<promise_type> handle_;
+  stdx::coroutine_handle<promise_type> handle_;
 };
 
 struct RoutineWait {
   Routine::WaitKind kind;
   double seconds;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<Routine::promise_type> h) const noexcept {
+  void await_suspend(stdx::coroutine_handle<Routine::promise_type> h) const noexcept {
     h.promise().wait = kind;
     h.promise().seconds = seconds;
   }

@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/device/open_url.h"
 
 namespace hw {
 
@@ -26,9 +27,9 @@ SdlDevice::~SdlDevice() {
 bool SdlDevice::openURL(std::string_view url) {
   log::info("open URL: " + std::string(url));
   if (headless_) return true;
-  // On Android SDL hands market:// links to the store app.
-  if (SDL_OpenURL(std::string(url).c_str()) == 0) return true;
-  log::error(std::string("cannot open URL: ") + SDL_GetError());
+  std::string why;
+  if (openUrlOnPlatform(std::string(url), why)) return true;
+  log::error("cannot open URL: " + why);
   return false;
 }
 

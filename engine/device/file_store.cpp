@@ -19,50 +19,7 @@ FileStore::FileStore(std::filesystem::path file, bool writeBehind) : path_(std::
     log::error("store: cannot create the folder " + path_.parent_path().string() + ": " +
                ec.message());
   load();
-  if (!writeBehind) return;
-  writer_ = std::make_unique<Writer>();
-  writer_->thread = std::jthread([w = writer_.get(), path = path_](std::stop_token stop) {
-    std::unique_lock lock(w->mutex);
-    // Stopping still writes what is waiting: the end waits for every change.
-    while (w->changed.wait(lock, stop, [w] { return w->next.has_value(); })) {
-      Write write = std::move(*w->next);
-      w->next.reset();
-      w->busy = true;
-      lock.unlock();
-      std::string error = writeFileAtomically(path, write.data, write.fault);
-      lock.lock();
-      w->busy = false;
-      w->lastFailed = !error.empty();
-      if (w->lastFailed) w->failures.push_back("store: \"" + write.key + "\" not saved: " + error);
-      w->changed.notify_all();
-    }
-  });
-}
-
-FileStore::~FileStore() {
-  if (!writer_) return;
-  writer_->thread.request_stop();
-  writer_->thread.join();
-  takeFailures();
-}
-
-void FileStore::flush() {
-  if (!writer_) return;
-  {
-    std::unique_lock lock(writer_->mutex);
-    writer_->changed.wait(lock, [this] { return !writer_->next && !writer_->busy; });
-  }
-  takeFailures();
-}
-
-void FileStore::takeFailures() {
-  std::vector<std::string> failures;
-  {
-    std::lock_guard lock(writer_->mutex);
-    failures = std::exchange(writer_->failures, {});
-    writeFailed_ = writer_->lastFailed;
-  }
-  for (const std::string& f : failures) log::error(f);
+  if (writeBehind) startWriter();
 }
 
 std::optional<std::filesystem::path> FileStore::fileIn(const std::string& folder,
@@ -119,9 +76,7 @@ void FileStore::changed(std::string_view key) {
   std::optional<WriteStep> fault = std::exchange(failNext_, std::nullopt);
   if (writer_) {
     takeFailures();
-    std::lock_guard lock(writer_->mutex);
-    writer_->next = Write{formatStoreFile(values_), fault, std::string(key)};
-    writer_->changed.notify_all();
+    queueWrite(Write{formatStoreFile(values_), fault, std::string(key)});
     return;
   }
   std::string error = writeFileAtomically(path_, formatStoreFile(values_), fault);

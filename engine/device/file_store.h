@@ -1,13 +1,10 @@
 // The real store: keys in a JSON file, rewritten atomically on every change.
 #pragma once
 
-#include <condition_variable>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/device/atomic_file.h"
@@ -63,16 +60,15 @@ class FileStore : public Store {
     std::optional<WriteStep> fault;
     std::string key;
   };
-  struct Writer {
-    std::mutex mutex;
-    std::condition_variable_any changed;
-    std::optional<Write> next;  // not begun yet
-    bool busy = false;
-    bool lastFailed = false;
-    std::vector<std::string> failures;
-    std::jthread thread;  // last: stopped (after writing what is left) before the rest goes
+  // The platform's write-behind: a worker thread on desktop (file_store_desktop.cpp); on the
+  // web the write itself, then the browser's storage sync (file_store_web.cpp).
+  struct Writer;
+  struct EndWriter {  // defined with Writer, so that this file needs no more of it
+    void operator()(Writer* writer) const;
   };
-  std::unique_ptr<Writer> writer_;
+  void startWriter();
+  void queueWrite(Write write);
+  std::unique_ptr<Writer, EndWriter> writer_;
 };
 
 }  // namespace hw

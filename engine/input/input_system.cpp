@@ -2,7 +2,7 @@
 #include "engine/input/input_system.h"
 
 #include <algorithm>
-#include <compare>
+#include <tuple>
 
 #include "engine/core/world.h"
 #include "engine/device/device.h"
@@ -26,7 +26,12 @@ struct DrawKey {
   int order;  // UI: the outermost canvas's sortingOrder; world: the sorting layer
   int orderInLayer;
   std::vector<std::size_t> path;
-  auto operator<=>(const DrawKey&) const = default;
+  // Field by field, the path last and lexicographically. Written with tie: emscripten's
+  // libc++ 13 has no operator<=> for vectors, so a defaulted one would be deleted there.
+  friend bool operator>(const DrawKey& a, const DrawKey& b) {
+    return std::tie(a.tier, a.order, a.orderInLayer, a.path) >
+           std::tie(b.tier, b.order, b.orderInLayer, b.path);
+  }
 };
 
 bool isUiObject(const Object& o) {

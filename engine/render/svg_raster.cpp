@@ -1,11 +1,8 @@
-// Banded SVG rasterisation and the small worker pool it runs on.
+// Banded SVG rasterisation; the pieces run on the workers of workers.h.
 #include "engine/render/svg_raster.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
-#if defined(__linux__)
-#include <sched.h>
-#endif
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "engine/render/workers.h"
 
 namespace hw {
 namespace {
@@ -308,33 +307,6 @@ SDL_Surface* joinPieces(const RasterPlan& plan, std::vector<SDL_Surface*>& piece
     if (p) SDL_FreeSurface(p);
   pieces.clear();
   return out;
-}
-
-int usableCores() {
-#if defined(__linux__)
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
-#endif
-  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-}
-
-void runParallel(std::size_t count, int threads, const std::function<void(std::size_t)>& task) {
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    for (std::size_t i; (i = next.fetch_add(1)) < count;) task(i);
-  };
-  std::vector<std::thread> workers;
-  int extra = static_cast<int>(std::min<std::size_t>(count, std::max(threads, 1))) - 1;
-  for (int i = 0; i < extra; ++i) workers.push_back(sdlWorker(work));
-  work();
-  for (std::thread& t : workers) t.join();
-}
-
-std::thread sdlWorker(std::function<void()> task) {
-  return std::thread([task = std::move(task)] {
-    task();
-    SDL_TLSCleanup();
-  });
 }
 
 SDL_Surface* rasteriseSvg(const std::string& svg, int width, int height, int threads) {

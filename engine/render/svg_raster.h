@@ -5,11 +5,9 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "engine/render/picture.h"
@@ -58,15 +56,5 @@ SDL_Surface* rasteriseSvg(const std::string& svg, int width, int height, int thr
 // The same, as a picture (0xRRGGBBAA), for tests and tools; none on failure.
 std::optional<Picture> rasteriseSvgPicture(const std::string& svg, int width, int height,
                                            int threads);
-
-// The cores this process may run on (its CPU affinity where the system has one): a process
-// pinned to one core gains nothing from more threads, only their stacks and allocator arenas.
-int usableCores();
-
-// Runs task(i) for i in 0..count on up to `threads` threads (this one included).
-void runParallel(std::size_t count, int threads, const std::function<void(std::size_t)>& task);
-
-// A thread that calls SDL and frees SDL's state for it (its error text) when it ends.
-std::thread sdlWorker(std::function<void()> task);
 
 }  // namespace hw

@@ -8,18 +8,18 @@
 #include <atomic>
 #include <cmath>
 #include <latch>
-#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/render/builtin_art.h"
 #include "engine/render/raster_cache.h"
 #include "engine/render/svg_raster.h"
 #include "engine/render/texture_serial.h"
+#include "engine/render/workers.h"
 
 namespace hw {
 
 SvgTextures::SvgTextures(SDL_Renderer* renderer, Content content)
-    : renderer_(renderer), content_(std::move(content)), threads_(std::min(usableCores(), 8)) {
+    : renderer_(renderer), content_(std::move(content)), threads_(workerThreads()) {
   SDL_RendererInfo info;
   if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
     for (Uint32 i = 0; i < info.num_texture_formats && !textureFormat_; ++i)
@@ -304,7 +304,7 @@ void SvgTextures::run(std::vector<Job>& jobs) {
   // one takes ~3 ms, SDL clearing its pixels), and each band waits for its texture only
   // to write into it.
   std::latch texturesReady(1);
-  std::thread pool = sdlWorker([&] {
+  Background pool([&] {
     runParallel(pieces.size(), threads_, [&](std::size_t k) {
       const Piece& p = pieces[k];
       Work& w = work[p.job];

@@ -3,8 +3,11 @@
 
 #include <yaml.h>
 
-#include <charconv>
+#include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "engine/scene/load_context.h"
 
@@ -54,10 +57,20 @@ DataNode DataNode::map(int line) {
 bool parseNumber(std::string_view text, double& out) {
   if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+')
     text.remove_prefix(1);
-  double v = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v))
+  // strtod, not from_chars: emscripten's libc++ 13 has no floating-point from_chars. strtod
+  // takes more than a data file may hold (leading blanks, a second '+', hexadecimal), so those
+  // are refused first; the C locale's '.' is the only decimal point the game runs with.
+  std::string_view digits = text.substr(text.starts_with('-') ? 1 : 0);
+  if (digits.empty() || digits.front() == '+' ||
+      std::isspace(static_cast<unsigned char>(digits.front())) || digits.starts_with("0x") ||
+      digits.starts_with("0X"))
     return false;
+  const std::string copy(text);  // strtod reads up to a terminating zero
+  char* end = nullptr;
+  errno = 0;
+  double v = std::strtod(copy.c_str(), &end);
+  const bool underflow = errno == ERANGE && v == 0;
+  if (end != copy.c_str() + copy.size() || underflow || !std::isfinite(v)) return false;
   out = v;
   return true;
 }

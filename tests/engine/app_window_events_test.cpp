@@ -1,7 +1,8 @@
 // Window events become input and pauses. Input: the left mouse button and touches are the finger
 // (touches scaled from SDL's normalised coordinates), escape and the Android back key are the back
 // key; right clicks, hovering and the mouse events SDL makes up from touches are not input.
-// Losing focus or going to the background pauses; coming back resumes.
+// Losing focus, being hidden or going to the background pauses; coming back resumes. A high-DPI
+// window's mouse points are scaled to pixels.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -70,6 +71,7 @@ TEST_F(WindowEvents, WhatBecomesThePointerAndTheBackKey) {
     std::vector<SDL_Event> events;
     bool fed, held, back;
     Vec2 pointer;
+    float pixelsPerPoint = 1;
   };
   const Case cases[] = {
       {"left button down",
@@ -105,7 +107,22 @@ TEST_F(WindowEvents, WhatBecomesThePointerAndTheBackKey) {
        false,
        false,
        {}},
+      {"a drag on a high-DPI window (three pixels a point)",
+       {mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 100, 200),
+        motion(300, 150, SDL_BUTTON_LMASK)},
+       true,
+       true,
+       false,
+       {900, 450},
+       3},
       {"a touch", {finger(SDL_FINGERDOWN, 0.5f, 0.25f)}, true, true, false, {640, 180}},
+      {"a touch on a high-DPI window is already in pixels",
+       {finger(SDL_FINGERDOWN, 0.5f, 0.25f)},
+       true,
+       true,
+       false,
+       {640, 180},
+       3},
       {"a touch lifted",
        {finger(SDL_FINGERDOWN, 0.5f, 0.25f), finger(SDL_FINGERUP, 0.25f, 0.5f)},
        true,
@@ -122,7 +139,7 @@ TEST_F(WindowEvents, WhatBecomesThePointerAndTheBackKey) {
     input->pointerUp({0, 0});
     runtime->frame();
     bool fed = false;
-    for (const SDL_Event& e : c.events) fed = feedInput(*input, e, screen);
+    for (const SDL_Event& e : c.events) fed = feedInput(*input, e, screen, c.pixelsPerPoint);
     runtime->frame();
     EXPECT_EQ(fed, c.fed) << c.what;
     EXPECT_EQ(input->pointerHeld(), c.held) << c.what;
@@ -156,6 +173,8 @@ TEST(WindowPause, FocusAndTheAppLifecyclePauseAndResume) {
       {"focus back", window(SDL_WINDOWEVENT_FOCUS_GAINED), false},
       {"going to the background", plain(SDL_APP_WILLENTERBACKGROUND), true},
       {"in the foreground again", plain(SDL_APP_DIDENTERFOREGROUND), false},
+      {"hidden (a browser tab in the background)", window(SDL_WINDOWEVENT_HIDDEN), true},
+      {"shown again", window(SDL_WINDOWEVENT_SHOWN), false},
       {"resized", window(SDL_WINDOWEVENT_SIZE_CHANGED), std::nullopt},
       {"a key", key(SDL_SCANCODE_ESCAPE), std::nullopt},
   };

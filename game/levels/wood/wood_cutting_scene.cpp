@@ -50,7 +50,6 @@ constexpr float kMachineCutX = 350, kMachineCutSeconds = 0.5f;
 constexpr int kPieces = 4;
 constexpr float kPieceOut = 1600, kPieceSeconds = 3;
 constexpr float kBeltEnd = 2272;
-constexpr int kLoadingScene = 1;
 
 template <class T>
 T* at(const std::vector<Handle<T>>& list, int i) {

@@ -1,0 +1,72 @@
+// The web's loop: the browser calls a displayed frame once per animation frame (no -sASYNCIFY,
+// so no frame may block); when the run is over the loop is cancelled, torn down, and the exit
+// code handed to the page.
+#include <SDL.h>
+#include <emscripten.h>
+
+#include <utility>
+
+#include "app/main_loop.h"
+#include "app/window_loop.h"
+
+// clang-format off
+EM_JS(void, hw_page_frame, (), {
+  if (Module.hwFrame) Module.hwFrame();
+});
+EM_JS(void, hw_page_exit, (int code), {
+  if (Module.hwExit) Module.hwExit(code);
+});
+// clang-format on
+
+// The browser's back (the page turns its history step into this): the back key, as Android's.
+extern "C" EMSCRIPTEN_KEEPALIVE void hw_page_back() {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+  e.key.keysym.sym = SDLK_AC_BACK;
+  SDL_PushEvent(&e);
+  e.type = SDL_KEYUP;
+  e.key.state = SDL_RELEASED;
+  SDL_PushEvent(&e);
+}
+
+namespace hw {
+
+namespace {
+
+struct Running {
+  std::unique_ptr<WindowLoop> loop;
+  std::function<int(int)> end;
+};
+Running* running = nullptr;
+
+void frame(void*) {
+  hw_page_frame();
+  if (running->loop->step()) return;
+  emscripten_cancel_main_loop();
+  std::unique_ptr<Running> done(std::exchange(running, nullptr));
+  int code = done->loop->finish();
+  done->loop.reset();
+  reportExit(done->end(code));
+}
+
+}  // namespace
+
+int runLoop(std::unique_ptr<WindowLoop> loop, std::function<int(int)> end) {
+  running = new Running{std::move(loop), std::move(end)};
+  // 0 frames a second: the browser's own rate (requestAnimationFrame); no simulated infinite
+  // loop, so main returns and the run's objects live on the heap.
+  emscripten_set_main_loop_arg(frame, nullptr, 0, 0);
+  return 0;
+}
+
+bool loopOutlivesMain() {
+  return running != nullptr;
+}
+
+void reportExit(int code) {
+  hw_page_exit(code);
+}
+
+}  // namespace hw

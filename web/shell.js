@@ -1,0 +1,110 @@
+// The page around the game: the command line from the page's address, the store's storage
+// (IndexedDB), the log and the exit code for whoever watches the page, the browser's back as
+// the back key, sound on the first touch, and the service worker that keeps the game offline.
+'use strict';
+(function () {
+  const page = (window.hearthwood = { state: 'loading', exitCode: null, log: [], frames: 0 });
+  const params = new URLSearchParams(window.location.search);
+  const dataDir = params.get('data-dir') || '/data';
+
+  // ?scene=7&seed=3&offline&script=tests/scripts/bedroom.script → the same options as desktop.
+  function commandLine() {
+    const args = [];
+    for (const [key, value] of params) args.push(value === '' ? '--' + key : '--' + key + '=' + value);
+    if (!params.has('data-dir')) args.push('--data-dir=' + dataDir);
+    return args;
+  }
+
+  function logLine(error, text) {
+    page.log.push(text);
+    if (error) console.error(text);
+    else console.log(text);
+  }
+
+  // A script named in the address is fetched beside the page and put at the same path in the
+  // program's file system before it starts.
+  async function fetchScript() {
+    const path = params.get('script');
+    if (!path) return;
+    const response = await fetch(path, { cache: 'no-store' });
+    if (!response.ok) throw new Error('cannot fetch the script ' + path + ': ' + response.status);
+    const text = new Uint8Array(await response.arrayBuffer());
+    const slash = path.lastIndexOf('/');
+    if (slash > 0) FS.mkdirTree(path.slice(0, slash));
+    FS.writeFile(path, text);
+  }
+
+  function start() {
+    page.state = 'running';
+    try {
+      Module.callMain(commandLine());
+    } catch (e) {
+      // exit() inside main ends up here as ExitStatus; anything else is a crash.
+      if (e && e.name === 'ExitStatus') Module.hwExit(e.status);
+      else {
+        logLine(true, 'hearthwood crashed: ' + e);
+        Module.hwExit(1);
+      }
+    }
+  }
+
+  window.Module = {
+    canvas: document.getElementById('canvas'),
+    print: (text) => logLine(false, text),
+    printErr: (text) => logLine(true, text),
+    hwLog: logLine,
+    hwFrame: () => { page.frames += 1; },
+    hwExit: (code) => {
+      if (page.state === 'exited') return;
+      page.state = 'exited';
+      page.exitCode = code;
+      console.log('hearthwood exit ' + code);
+    },
+    onAbort: (what) => {
+      logLine(true, 'hearthwood aborted: ' + what);
+      Module.hwExit(1);
+    },
+    preRun: [
+      () => {
+        // The store's folder lives in IndexedDB; the game starts once it has been read.
+        FS.mkdirTree(dataDir);
+        FS.mount(IDBFS, {}, dataDir);
+        addRunDependency('hw-storage');
+        FS.syncfs(true, (err) => {
+          if (err) logLine(true, 'store: cannot read the browser\'s storage: ' + (err.message || err));
+          removeRunDependency('hw-storage');
+        });
+      },
+    ],
+    onRuntimeInitialized: () => {
+      fetchScript().then(start, (e) => {
+        logLine(true, String(e.message || e));
+        Module.hwExit(2);
+      });
+    },
+  };
+
+  // The browser's back is the game's back key: a history step of our own is kept, and each
+  // back puts it back, so the next back is the game's too.
+  window.history.pushState({ hearthwood: true }, '');
+  window.addEventListener('popstate', () => {
+    window.history.pushState({ hearthwood: true }, '');
+    if (page.state === 'running') Module.ccall('hw_page_back', null, [], []);
+  });
+
+  // Browsers start sound only after a gesture: the first touch, click or key resumes it. What
+  // played before is heard from then on (the mixer waits with the context).
+  const resumeSound = () => {
+    const ctx = Module.SDL2 && Module.SDL2.audioContext;
+    if (ctx && ctx.state === 'suspended') ctx.resume();
+  };
+  for (const kind of ['touchstart', 'pointerdown', 'keydown'])
+    window.addEventListener(kind, resumeSound, { capture: true, passive: true });
+
+  // Nothing on the page scrolls or zooms under a finger, and a long press opens no menu.
+  document.addEventListener('contextmenu', (e) => e.preventDefault());
+
+  if ('serviceWorker' in navigator && window.isSecureContext)
+    window.addEventListener('load', () => navigator.serviceWorker.register('sw.js').catch(
+      (e) => console.warn('service worker not registered: ' + e)));
+})();
