@@ -18,6 +18,10 @@ int runLoop(std::unique_ptr<WindowLoop> loop, std::function<int(int)> end);
 // True when a run goes on after main has returned (the web's loop), whose end reportExit tells.
 bool loopOutlivesMain();
 
+// Whether a windowed run ends with its script: on the web, whose page reports the exit; on
+// desktop the window stays open for whoever watches.
+bool windowedScriptsEndTheRun();
+
 // Tells the page that the program ended with `code` (the web); nothing on desktop, where the
 // process's exit code says it.
 void reportExit(int code);

@@ -21,6 +21,10 @@ bool loopOutlivesMain() {
   return false;
 }
 
+bool windowedScriptsEndTheRun() {
+  return false;
+}
+
 void reportExit(int) {}
 
 }  // namespace hw

@@ -37,16 +37,18 @@ namespace {
 
 struct Running {
   std::unique_ptr<WindowLoop> loop;
-  std::function<int(int)> end;
+  std::function<int(int)> end;  // holds the run's video, kept after the end
 };
-Running* running = nullptr;
+Running* running = nullptr;  // the run under way; never freed once over (see frame)
 
 void frame(void*) {
   hw_page_frame();
   if (running->loop->step()) return;
   emscripten_cancel_main_loop();
-  std::unique_ptr<Running> done(std::exchange(running, nullptr));
-  int code = done->loop->finish();
+  // The world is torn down (its hooks write the store); the window and SDL's video are kept,
+  // so that the canvas goes on showing the last frame after the program has ended.
+  Running* done = std::exchange(running, nullptr);
+  int code = done->loop->finish(/*keepWindow=*/true);
   done->loop.reset();
   reportExit(done->end(code));
 }
@@ -63,6 +65,10 @@ int runLoop(std::unique_ptr<WindowLoop> loop, std::function<int(int)> end) {
 
 bool loopOutlivesMain() {
   return running != nullptr;
+}
+
+bool windowedScriptsEndTheRun() {
+  return true;
 }
 
 void reportExit(int code) {

@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     hw_page_log(level == hw::log::Level::Error ? 1 : 0, message.data(),
                 static_cast<int>(message.size()));
   });
-  hw::RunOptions options;
+  static hw::RunOptions options;  // the run goes on after main returns
   int code = 0;
   if (auto early = hw::parseOptions(argc, argv, options))
     code = *early;

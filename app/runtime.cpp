@@ -126,8 +126,8 @@ int runGame(const RunOptions& options, bool endsProcess) {
   Runtime& runtime = session->runtime.emplace(config);
   if (!runtime.boot(options.scene)) return 1;
   if (parsed)
-    session->script =
-        startScript(runtime, std::move(*parsed), std::move(scriptLog), options.headless);
+    session->script = startScript(runtime, std::move(*parsed), std::move(scriptLog),
+                                  options.headless, options.headless || windowedScriptsEndTheRun());
   World& world = runtime.world();
   // A script that the run ended before its last step fails the run, windowed or headless.
   auto scriptVerdict = [session](int code) {

@@ -488,9 +488,11 @@ std::optional<Script> readScript(const std::string& file) {
 }
 
 std::unique_ptr<ScriptPlayer> startScript(Runtime& runtime, Script script,
-                                          std::unique_ptr<ScriptLog> log, bool headless) {
+                                          std::unique_ptr<ScriptLog> log, bool headless,
+                                          bool quitWhenDone) {
   World& world = runtime.world();
-  auto player = std::make_unique<ScriptPlayer>(world, std::move(script), headless, std::move(log));
+  auto player =
+      std::make_unique<ScriptPlayer>(world, std::move(script), quitWhenDone, std::move(log));
   // Without off-screen pictures the screenshot steps fail when they come, naming their line.
   if (headless && player->takesScreenshots()) startHeadlessPictures(world);
   player->setScreenshotWriter(

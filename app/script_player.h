@@ -128,9 +128,11 @@ class ScriptPlayer {
 // Reads and parses the script file; the errors are logged, each with file and line.
 std::optional<Script> readScript(const std::string& file);
 
-// Hooks a player into the runtime's frames. Headless, the run ends after the last step, and
+// Hooks a player into the runtime's frames. With `quitWhenDone` (headless runs, and windowed
+// ones on the web, whose page reports the exit) the run ends after the last step; headless,
 // frames are drawn off screen if the script takes screenshots.
 std::unique_ptr<ScriptPlayer> startScript(Runtime& runtime, Script script,
-                                          std::unique_ptr<ScriptLog> log, bool headless);
+                                          std::unique_ptr<ScriptLog> log, bool headless,
+                                          bool quitWhenDone);
 
 }  // namespace hw

@@ -55,11 +55,11 @@ class WindowLoop::Impl {
   bool start();
   bool step();
   void pace(Uint64 frameStart);
-  int finish(bool started);
+  int finish(bool started, bool keepWindow);
 
  private:
   bool open();
-  void close();
+  void close(bool keepWindow = false);
   void handleEvent(const SDL_Event& e);
   void setPaused(bool paused);
   bool limitReached() const;
@@ -68,7 +68,7 @@ class WindowLoop::Impl {
 
   Runtime& runtime_;
   World& world_;
-  const RunOptions& options_;
+  const RunOptions options_;  // a copy: on the web the loop outlives main's options
   SDL_Window* window_ = nullptr;
   RenderSystem* render_ = nullptr;
   InputSystem* input_ = nullptr;
@@ -113,12 +113,12 @@ bool WindowLoop::Impl::open() {
   return true;
 }
 
-void WindowLoop::Impl::close() {
+void WindowLoop::Impl::close(bool keepWindow) {
   if (render_) {
     render_->setBackend(nullptr);
     render_->setDrawEachFrame(true);
   }
-  if (window_) SDL_DestroyWindow(window_);
+  if (window_ && !keepWindow) SDL_DestroyWindow(window_);
   window_ = nullptr;
 }
 
@@ -130,8 +130,10 @@ ScreenSize WindowLoop::Impl::screenSize() const {
 void WindowLoop::Impl::setPaused(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
-  // The time away is not caught up on return.
+  // The time away is not caught up on return (on the web no frame runs while the page is
+  // hidden, so the last frame's time is from before it went away).
   clock_.reset();
+  last_ = SDL_GetPerformanceCounter();
   if (auto* audio = world_.system<Audio>()) {
     if (paused)
       audio->pauseAll();
@@ -206,16 +208,16 @@ bool WindowLoop::Impl::step() {
   return true;
 }
 
-int WindowLoop::Impl::finish(bool started) {
+int WindowLoop::Impl::finish(bool started, bool keepWindow) {
   if (!started) {
-    close();
+    close(keepWindow);
     return 1;
   }
   setPaused(false);
   int code = world_.quitRequested().value_or(0);
   if (!options_.screenshot.empty() && !render_->saveLastFrame(options_.screenshot) && code == 0)
     code = 1;
-  close();
+  close(keepWindow);
   return code;
 }
 
@@ -238,8 +240,8 @@ bool WindowLoop::step() {
 void WindowLoop::pace(std::uint64_t frameStart) {
   impl_->pace(frameStart);
 }
-int WindowLoop::finish() {
-  return impl_->finish(started_);
+int WindowLoop::finish(bool keepWindow) {
+  return impl_->finish(started_, keepWindow);
 }
 
 }  // namespace hw

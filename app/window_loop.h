@@ -47,8 +47,9 @@ class WindowLoop {
   // Waits out the displayed frame begun at `frameStart` (SDL's performance counter) where vsync
   // does not, and a tenth of a second a frame while paused: a blocking loop's pacing.
   void pace(std::uint64_t frameStart);
-  // Writes the --screenshot and closes the window; the run's exit code.
-  int finish();
+  // Writes the --screenshot and closes the window, or leaves it showing the last frame
+  // (`keepWindow`: the web's canvas, which SDL would shrink to nothing); the run's exit code.
+  int finish(bool keepWindow = false);
 
  private:
   class Impl;

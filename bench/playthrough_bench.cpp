@@ -55,7 +55,8 @@ long play(const Playthrough& p) {
   auto log = std::make_unique<hw::ScriptLog>();
   hw::Runtime runtime(config);
   if (!runtime.boot(p.scene)) return -1;
-  auto player = hw::startScript(runtime, std::move(*script), std::move(log), /*headless=*/true);
+  auto player = hw::startScript(runtime, std::move(*script), std::move(log), /*headless=*/true,
+                                /*quitWhenDone=*/true);
   hw::World& world = runtime.world();
   long frames = 0;
   while (!world.quitRequested() && frames < 60L * 60 * 10) {

@@ -22,16 +22,36 @@
   }
 
   // A script named in the address is fetched beside the page and put at the same path in the
-  // program's file system before it starts.
-  async function fetchScript() {
-    const path = params.get('script');
-    if (!path) return;
+  // program's file system before it starts, with every script it includes (`include FILE`,
+  // relative to the including script's folder), as deep as the reader allows.
+  const kMaxIncludeDepth = 8;
+  async function fetchScript(path, depth, seen) {
+    if (seen.has(path) || depth > kMaxIncludeDepth) return;  // the reader reports a cycle
+    seen.add(path);
     const response = await fetch(path, { cache: 'no-store' });
     if (!response.ok) throw new Error('cannot fetch the script ' + path + ': ' + response.status);
-    const text = new Uint8Array(await response.arrayBuffer());
+    const bytes = new Uint8Array(await response.arrayBuffer());
     const slash = path.lastIndexOf('/');
     if (slash > 0) FS.mkdirTree(path.slice(0, slash));
-    FS.writeFile(path, text);
+    FS.writeFile(path, bytes);
+    const folder = slash >= 0 ? path.slice(0, slash + 1) : '';
+    const included = [];
+    for (const line of new TextDecoder().decode(bytes).split('\n')) {
+      const m = /^\s*include\s+(?:"([^"]*)"|(\S+))/.exec(line);
+      if (m) included.push(normalise(folder + (m[1] !== undefined ? m[1] : m[2])));
+    }
+    // A missing include is left to the reader, which names the line.
+    await Promise.all(included.map((p) => fetchScript(p, depth + 1, seen).catch(() => {})));
+  }
+
+  // "a/b/../c" → "a/c", so that each file is fetched and written once.
+  function normalise(path) {
+    const out = [];
+    for (const part of path.split('/')) {
+      if (part === '..' && out.length && out[out.length - 1] !== '..') out.pop();
+      else if (part !== '.' && part !== '') out.push(part);
+    }
+    return out.join('/');
   }
 
   function start() {
@@ -48,8 +68,40 @@
     }
   }
 
+  // Browsers start sound only after a gesture: the first touch, click or key resumes it. What
+  // played before is heard from then on (the mixer waits with the context). A hidden page is
+  // silent: no frame runs while it is hidden, so the game's own pause comes only on return,
+  // and the context is suspended meanwhile.
+  let gestured = false;
+  let audioContext;
+  const soundContext = () => audioContext;
+  // SDL keeps its AudioContext in Module.SDL2.audioContext: one made before a gesture (some
+  // browsers start it running) or while hidden is held suspended from the start.
+  const sdl2 = {};
+  Object.defineProperty(sdl2, 'audioContext', {
+    get: () => audioContext,
+    set: (ctx) => {
+      audioContext = ctx;
+      if (ctx && (!gestured || document.visibilityState !== 'visible')) ctx.suspend();
+    },
+  });
+  const resumeSound = () => {
+    gestured = true;
+    const ctx = soundContext();
+    if (ctx && ctx.state === 'suspended' && document.visibilityState === 'visible') ctx.resume();
+  };
+  for (const kind of ['touchstart', 'pointerdown', 'keydown'])
+    window.addEventListener(kind, resumeSound, { capture: true, passive: true });
+  document.addEventListener('visibilitychange', () => {
+    const ctx = soundContext();
+    if (!ctx) return;
+    if (document.visibilityState === 'hidden') ctx.suspend();
+    else if (gestured) ctx.resume();
+  });
+
   window.Module = {
     canvas: document.getElementById('canvas'),
+    SDL2: sdl2,
     print: (text) => logLine(false, text),
     printErr: (text) => logLine(true, text),
     hwLog: logLine,
@@ -77,7 +129,8 @@
       },
     ],
     onRuntimeInitialized: () => {
-      fetchScript().then(start, (e) => {
+      const script = params.get('script');
+      (script ? fetchScript(script, 0, new Set()) : Promise.resolve()).then(start, (e) => {
         logLine(true, String(e.message || e));
         Module.hwExit(2);
       });
@@ -91,15 +144,6 @@
     window.history.pushState({ hearthwood: true }, '');
     if (page.state === 'running') Module.ccall('hw_page_back', null, [], []);
   });
-
-  // Browsers start sound only after a gesture: the first touch, click or key resumes it. What
-  // played before is heard from then on (the mixer waits with the context).
-  const resumeSound = () => {
-    const ctx = Module.SDL2 && Module.SDL2.audioContext;
-    if (ctx && ctx.state === 'suspended') ctx.resume();
-  };
-  for (const kind of ['touchstart', 'pointerdown', 'keydown'])
-    window.addEventListener(kind, resumeSound, { capture: true, passive: true });
 
   // Nothing on the page scrolls or zooms under a finger, and a long press opens no menu.
   document.addEventListener('contextmenu', (e) => e.preventDefault());
