@@ -90,7 +90,9 @@
     const ctx = soundContext();
     if (ctx && ctx.state === 'suspended' && document.visibilityState === 'visible') ctx.resume();
   };
-  for (const kind of ['touchstart', 'pointerdown', 'keydown'])
+  // A touch gives the page its activation only as it ends (it might have been a scroll), so
+  // the ends are listened to as well as the starts.
+  for (const kind of ['touchstart', 'touchend', 'pointerdown', 'pointerup', 'click', 'keydown'])
     window.addEventListener(kind, resumeSound, { capture: true, passive: true });
   document.addEventListener('visibilitychange', () => {
     const ctx = soundContext();

@@ -253,6 +253,15 @@ int MixerBackend::startChannel(const SoundClip& clip, float volume, bool loop) {
   Mix_Chunk* c = chunk(clip);
   if (!c) return -1;
   int channel = mix().PlayChannelTimed(-1, c, loop ? -1 : 0, -1);
+  if (channel < 0) {
+    // The mixer is behind our clock: its channels end only as it plays them, and on the web
+    // it stands still until the browser lets sound start. A channel whose one-shot our clock
+    // has ended is taken over.
+    auto free = std::find(channelOwner_.begin(), channelOwner_.end(), VoiceId{0});
+    if (free != channelOwner_.end())
+      channel = mix().PlayChannelTimed(static_cast<int>(free - channelOwner_.begin()), c,
+                                       loop ? -1 : 0, -1);
+  }
   if (channel < 0 || channel >= kChannels) {
     if (!noChannelLogged_) {
       noChannelLogged_ = true;

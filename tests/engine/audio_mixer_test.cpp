@@ -412,5 +412,29 @@ TEST_F(MixerBackendTest, VoicesKeepTheirStateAndOverflowIsReportedOnce) {
   EXPECT_NE(errors[0].find("no free channel"), std::string::npos);
 }
 
+// A mixer that stands still (the web's, until a first touch lets sound start) keeps its
+// channels busy after our clock has ended their one-shots: those channels are taken over.
+TEST_F(MixerBackendTest, ChannelsOurClockHasEndedArePlayedOnWhenTheMixerStandsStill) {
+  env_.set("SDL_AUDIODRIVER", "dummy");
+  auto backend = MixerBackend::open();
+  ASSERT_TRUE(backend);
+  auto click = clip("Clicked");
+  log::setEcho(false);
+  std::vector<std::string> errors;
+  int sink = log::addSink([&](log::Level level, std::string_view line) {
+    if (level == log::Level::Error) errors.emplace_back(line);
+  });
+  int refused = 0;
+  for (int i = 0; i < 40; ++i) {
+    if (backend->play(*click, 1, false) == 0) ++refused;
+    Mix_Pause(-1);  // the mixer plays nothing, so none of its channels ends
+    backend->advance(click->seconds + 0.1);
+  }
+  log::removeSink(sink);
+  log::setEcho(true);
+  EXPECT_EQ(refused, 0);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 }  // namespace
 }  // namespace hw
