@@ -103,6 +103,7 @@
 
   window.Module = {
     canvas: document.getElementById('canvas'),
+    thisProgram: 'hearthwood',
     SDL2: sdl2,
     print: (text) => logLine(false, text),
     printErr: (text) => logLine(true, text),

@@ -9,13 +9,13 @@
 
 namespace hw {
 
-#define HW_MIX_FUNCTIONS(X)                                                                \
-  X(OpenAudio)                                                                             \
-  X(CloseAudio)                                                                            \
-  X(QuerySpec)                                                                             \
-  X(AllocateChannels)                                                                      \
-  X(QuickLoad_RAW) X(LoadWAV_RW) X(FreeChunk) X(PlayChannelTimed) X(HaltChannel) X(Volume) \
-      X(Pause) X(Resume)
+// Kept as written: clang-format reflows this list differently at every run.
+// clang-format off
+#define HW_MIX_FUNCTIONS(X)                                                     \
+  X(OpenAudio) X(CloseAudio) X(QuerySpec) X(AllocateChannels) X(QuickLoad_RAW) \
+  X(LoadWAV_RW) X(FreeChunk) X(PlayChannelTimed) X(HaltChannel) X(Volume)      \
+  X(Pause) X(Resume)
+// clang-format on
 struct MixApi {
 #define HW_MIX_POINTER(fn) decltype(&Mix_##fn) fn;
   HW_MIX_FUNCTIONS(HW_MIX_POINTER)
