@@ -6,7 +6,7 @@ browser's back, at the times they happened; then the page's log must show the sa
 in the same order, and the same drops as the desktop run's.
 
   touch_replay.py SITE [--binary build/asan/app/hearthwood] [--script tests/scripts/whole_game_offline.script]
-                  [--phone 844x390] [--shots DIR]"""
+                  [--phone 844x390] [--shots DIR] [--content DIR]"""
 
 import argparse
 import os
@@ -27,13 +27,15 @@ SOURCE = os.path.normpath(os.path.join(HERE, "..", ".."))
 MILESTONE = re.compile(r"^(scene loaded: .*|Action Performed .*|loading screen: next opens scene .*)$")
 
 
-def desktop_trace(binary, script, screen, offline, seed, tmp):
+def desktop_trace(binary, script, screen, offline, seed, tmp, content=None):
     trace = os.path.join(tmp, "trace")
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", HW_INPUT_TRACE=trace)
     args = [binary, "--headless", "--screen", screen, "--seed", str(seed), "--data-dir",
             os.path.join(tmp, "desktop-data"), "--script", script]
     if offline:
         args.append("--offline")
+    if content:
+        args += ["--content", content]
     run = subprocess.run(args, env=env, capture_output=True, text=True, timeout=600)
     if run.returncode != 0:
         raise SystemExit(f"the desktop run failed ({run.returncode}): {run.stderr[-2000:]}")
@@ -83,12 +85,13 @@ def main():
     ap.add_argument("--online", action="store_true")
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--shots")
+    ap.add_argument("--content", help="the desktop's content folder, when the site was built from another tree")
     a = ap.parse_args()
     w, h = (int(v) for v in a.phone.split("x"))
     if a.shots:
         os.makedirs(a.shots, exist_ok=True)
     with tempfile.TemporaryDirectory(prefix="hw-replay-") as tmp:
-        events, desktop = desktop_trace(a.binary, a.script, f"{w * 3}x{h * 3}", not a.online, a.seed, tmp)
+        events, desktop = desktop_trace(a.binary, a.script, f"{w * 3}x{h * 3}", not a.online, a.seed, tmp, a.content)
         print(f"desktop: {len(events)} touch events over {events[-1][0]:.0f} s, {len(desktop)} milestones")
         folder = served_folder(a.site, SOURCE, tmp)
         with StaticServer(folder.name) as server, Browser(os.path.join(tmp, "profile")) as b:
