@@ -84,6 +84,13 @@ ScriptPlayer::ScriptPlayer(World& world, Script script, bool quitWhenDone,
   if (const char* trace = std::getenv("HW_INPUT_TRACE"); trace && *trace) {
     trace_.open(trace);
     if (!trace_) log::error(std::string(trace) + ": cannot write the input trace");
+    // The log's lines too, with their times: a replay elsewhere can keep to them.
+    if (trace_)
+      traceSink_ = log::addSink([this](log::Level, std::string_view line) {
+        char at[32];
+        std::snprintf(at, sizeof at, "%.4f log ", world_.time().unscaledTime);
+        trace_ << at << line << '\n' << std::flush;
+      });
   }
   marks_.emplace(kStartMark, 0);
   for (std::size_t i = 0; i < script_.steps.size(); ++i) {
@@ -100,7 +107,9 @@ ScriptPlayer::ScriptPlayer(World& world, Script script, bool quitWhenDone,
   trimLog();
 }
 
-ScriptPlayer::~ScriptPlayer() = default;
+ScriptPlayer::~ScriptPlayer() {
+  if (traceSink_ >= 0) log::removeSink(traceSink_);
+}
 
 void ScriptPlayer::pointer(Touch touch, Vec2 pixel, double now) {
   auto* input = world_.system<InputSystem>();

@@ -8,7 +8,8 @@
 //
 // With HW_INPUT_TRACE=FILE in the environment, every pointer event and back key the script
 // gives is also written to FILE as "SECONDS down|move|up X Y" (reference units) or
-// "SECONDS back", so the same gestures can be replayed elsewhere (tools/webtest/touch_replay.py
+// "SECONDS back", and every log line as "SECONDS log LINE", so the same gestures can be
+// replayed elsewhere, in step with the game (tools/webtest/touch_replay.py
 // replays them as a browser's touches).
 #pragma once
 
@@ -123,6 +124,7 @@ class ScriptPlayer {
   Vec2 pointer_{0, 0};          // where the script last put the pointer
   bool finished_ = false, failed_ = false;
   std::ofstream trace_;
+  int traceSink_ = -1;
 };
 
 // Reads and parses the script file; the errors are logged, each with file and line.

@@ -390,9 +390,9 @@ TEST(ScriptRun, ScreenshotsGoThroughTheWriter) {
   EXPECT_EQ(written, (std::vector<std::pair<std::string, std::uint64_t>>{{"shot.png", 30}}));
 }
 
-// The input trace holds what the script pressed, where (reference units) and when, so the
-// gestures can be replayed as another platform's touches.
-TEST(ScriptRun, TheInputTraceWritesEveryPointerEventAndBackKey) {
+// The input trace holds what the script pressed, where (reference units) and when, and the
+// log's lines with their times, so the gestures can be replayed as another platform's touches.
+TEST(ScriptRun, TheInputTraceWritesEveryPointerEventBackKeyAndLogLine) {
   test::TempFolder tmp;
   setenv("HW_INPUT_TRACE", (tmp / "trace").c_str(), 1);
   Game g;
@@ -401,8 +401,11 @@ TEST(ScriptRun, TheInputTraceWritesEveryPointerEventAndBackKey) {
   EXPECT_EQ(exit, 0);
   EXPECT_EQ(test::TempFolder::read(tmp / "trace"),
             "1.0000 down 0.0 -300.0\n"
+            "1.0167 log picked Jug\n"
             "1.0167 up 0.0 -300.0\n"
+            "1.0333 log spilt Jug\n"
             "1.5167 down -600.0 -300.0\n"
+            "1.5333 log picked Rug\n"
             "1.5333 move -200.0 -300.0\n"
             "1.5500 move 200.0 -300.0\n"
             "1.5667 move 600.0 -300.0\n"

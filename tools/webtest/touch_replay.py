@@ -41,31 +41,47 @@ def desktop_trace(binary, script, screen, offline, seed, tmp, content=None):
         raise SystemExit(f"the desktop run failed ({run.returncode}): {run.stderr[-2000:]}")
     events = []
     for line in open(trace):
-        parts = line.split()
-        events.append((float(parts[0]), parts[1], tuple(float(v) for v in parts[2:4])))
+        t, kind, rest = (line.rstrip("\n").split(" ", 2) + [""])[:3]
+        if kind == "log":
+            if MILESTONE.match(rest):
+                events.append((float(t), kind, rest))
+        else:
+            events.append((float(t), kind, tuple(float(v) for v in rest.split()[:2])))
     return events, [l for l in run.stderr.splitlines() if MILESTONE.match(l)]
 
 
 def replay(g, events, shots):
-    """Sends each event once the page's clock has reached its time: both the wall clock since
-    the first frame and the frame count (a page falling behind gets its input late, never
-    early, as a child who waits)."""
+    """Sends each gesture at its time after the last milestone the desktop logged before it,
+    once the page has logged that milestone too: the page's clock falls behind real time
+    while a scene's pictures are made, so a gesture keeps its place in its scene, not in the
+    run. Returns the milestone the page did not reach in 40 s, or None."""
     g.wait("hearthwood.frames >= 1", 60)
-    t0 = time.monotonic()
+    anchor_desktop, anchor_page = 0.0, time.monotonic()
+    seen = {}
     down = False
     next_shot = 30.0
-    for t, kind, point in events:
-        while True:
-            wall = time.monotonic() - t0
-            frames = g.frames()
-            if wall >= t and frames >= t * 60 - 2:
-                break
-            time.sleep(min(0.01, max(0.0, t - wall)))
+    for t, kind, what in events:
+        if kind == "log":
+            seen[what] = seen.get(what, 0) + 1
+            deadline = time.monotonic() + 40
+            while sum(1 for l in g.log() if l == what) < seen[what]:
+                if time.monotonic() > deadline:
+                    return what
+                time.sleep(0.02)
+            anchor_desktop, anchor_page = t, time.monotonic()
+            if what.startswith("scene loaded"):
+                # The scene's first frames make its pictures: its clock starts after them.
+                g.wait_frames(3, timeout=30)
+                anchor_page = time.monotonic() - 3 / 60
+            continue
+        delay = anchor_page + (t - anchor_desktop) - time.monotonic()
+        if delay > 0:
+            time.sleep(delay)
         if kind == "down":
-            g.touch_down(point)
+            g.touch_down(what)
             down = True
         elif kind == "move" and down:
-            g.touch_move(point)
+            g.touch_move(what)
         elif kind == "up":
             g.touch_up()
             down = False
@@ -74,6 +90,7 @@ def replay(g, events, shots):
         if shots and t >= next_shot:
             g.screenshot(os.path.join(shots, f"by_finger_{int(t):03d}s.png"))
             next_shot += 30
+    return None
 
 
 def main():
@@ -82,6 +99,7 @@ def main():
     ap.add_argument("--binary", default=os.path.join(SOURCE, "build", "asan", "app", "hearthwood"))
     ap.add_argument("--script", default=os.path.join(SOURCE, "tests", "scripts", "whole_game_offline.script"))
     ap.add_argument("--phone", default="844x390")
+    ap.add_argument("--scale", type=float, default=3, help="the page's density (3: a phone's)")
     ap.add_argument("--online", action="store_true")
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--shots")
@@ -92,14 +110,17 @@ def main():
         os.makedirs(a.shots, exist_ok=True)
     with tempfile.TemporaryDirectory(prefix="hw-replay-") as tmp:
         events, desktop = desktop_trace(a.binary, a.script, f"{w * 3}x{h * 3}", not a.online, a.seed, tmp, a.content)
-        print(f"desktop: {len(events)} touch events over {events[-1][0]:.0f} s, {len(desktop)} milestones")
+        print(f"desktop: {sum(1 for e in events if e[1] != 'log')} touch events over {events[-1][0]:.0f} s, "
+              f"{len(desktop)} milestones")
         folder = served_folder(a.site, SOURCE, tmp)
         with StaticServer(folder.name) as server, Browser(os.path.join(tmp, "profile")) as b:
             s = b.page()
             g = Game(s, server.url)
-            g.phone(w, h)
+            g.phone(w, h, scale=a.scale)
             g.open(seed=a.seed, offline=not a.online)
-            replay(g, events, a.shots)
+            lost = replay(g, events, a.shots)
+            if lost:
+                print(f"the page never logged {lost!r}")
             time.sleep(3)
             if a.shots:
                 g.screenshot(os.path.join(a.shots, "by_finger_end.png"))
