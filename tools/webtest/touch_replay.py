@@ -60,23 +60,10 @@ def replay(g, events, shots):
     seen = {}
     down = False
     next_shot = 30.0
-    for t, kind, what in events:
-        if kind == "log":
-            seen[what] = seen.get(what, 0) + 1
-            deadline = time.monotonic() + 40
-            while sum(1 for l in g.log() if l == what) < seen[what]:
-                if time.monotonic() > deadline:
-                    return what
-                time.sleep(0.02)
-            anchor_desktop, anchor_page = t, time.monotonic()
-            if what.startswith("scene loaded"):
-                # The scene's first frames make its pictures: its clock starts after them.
-                g.wait_frames(3, timeout=30)
-                anchor_page = time.monotonic() - 3 / 60
-            continue
-        delay = anchor_page + (t - anchor_desktop) - time.monotonic()
-        if delay > 0:
-            time.sleep(delay)
+    gesture = []  # the last gesture, from its press to its release, with its times
+
+    def send(kind, what):
+        nonlocal down
         if kind == "down":
             g.touch_down(what)
             down = True
@@ -87,6 +74,39 @@ def replay(g, events, shots):
             down = False
         elif kind == "back":
             g.history_back()
+
+    for t, kind, what in events:
+        if kind == "log":
+            seen[what] = seen.get(what, 0) + 1
+            # A touch that came before the game was ready for it (a button not yet shown) did
+            # nothing: the finger tries the same gesture again, as a child would.
+            for attempt in range(6):
+                deadline = time.monotonic() + (2 if attempt < 5 else 30)
+                while sum(1 for l in g.log() if l == what) < seen[what] and time.monotonic() < deadline:
+                    time.sleep(0.02)
+                if sum(1 for l in g.log() if l == what) >= seen[what]:
+                    break
+                if attempt == 5 or not gesture:
+                    return what
+                start = time.monotonic()
+                for gt, gk, gw in gesture:
+                    delay = start + (gt - gesture[0][0]) - time.monotonic()
+                    if delay > 0:
+                        time.sleep(delay)
+                    send(gk, gw)
+            anchor_desktop, anchor_page = t, time.monotonic()
+            if what.startswith("scene loaded"):
+                # The scene's first frames make its pictures: its clock starts after them.
+                g.wait_frames(3, timeout=30)
+                anchor_page = time.monotonic() - 3 / 60
+            continue
+        delay = anchor_page + (t - anchor_desktop) - time.monotonic()
+        if delay > 0:
+            time.sleep(delay)
+        if kind in ("down", "back"):
+            gesture = []
+        gesture.append((t, kind, what))
+        send(kind, what)
         if shots and t >= next_shot:
             g.screenshot(os.path.join(shots, f"by_finger_{int(t):03d}s.png"))
             next_shot += 30
