@@ -9,7 +9,7 @@
               frame interval, how many passed 16.7 ms, and the page's own work per frame
   heap        the wasm memory at its peak over the whole game (tests/scripts/whole_game.script)
 
-Usage: bench/web/web_figures.py SITE [--runs N] [--levels NAME,...] [--json FILE]
+Usage: bench/web/web_figures.py SITE [--runs N] [--levels NAME,...] [--json FILE] [--source TREE]
 Nothing here fails on a figure; it prints a table (and JSON) for the reader."""
 
 import argparse
@@ -24,7 +24,7 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SOURCE = os.path.normpath(os.path.join(HERE, "..", ".."))
+SOURCE = os.path.normpath(os.path.join(HERE, "..", ".."))  # whose tests/scripts the page plays
 sys.path.insert(0, os.path.join(SOURCE, "tools", "webtest"))
 from cdp import Browser  # noqa: E402
 from game_page import Game  # noqa: E402
@@ -174,7 +174,11 @@ def main():
     ap.add_argument("--levels", help="comma-separated level script names (default: all)")
     ap.add_argument("--skip", default="", help="comma-separated parts to skip: download,first_frame,frames,heap")
     ap.add_argument("--json")
+    ap.add_argument("--source", help="the tree the site was built from, for its tests/scripts (default: this one)")
     a = ap.parse_args()
+    if a.source:
+        global SOURCE
+        SOURCE = os.path.abspath(a.source)
     skip = set(filter(None, a.skip.split(",")))
     result = {}
     with tempfile.TemporaryDirectory(prefix="hw-webbench-") as tmp:
