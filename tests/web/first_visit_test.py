@@ -62,7 +62,7 @@ class FirstVisit(harness.BrowserTest):
         g = self.game
         g.phone()
         g.open(seed=1)
-        g.wait_frames(120)
+        g.wait_frames(60)
         dpr, canvas = g.js("[devicePixelRatio, (c => [c.width, c.height])(document.getElementById('canvas'))]")
         self.assertEqual(dpr, 3)
         self.assertEqual(canvas, [844 * 3, 390 * 3], "the canvas is drawn at the screen's density")

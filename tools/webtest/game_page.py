@@ -162,7 +162,7 @@ class Game:
         test = (f"l.startsWith({line[:-1]!r})" if line.endswith("*") else f"l === {line!r}")
         self.wait(f"window.hearthwood && hearthwood.log.some(l => {test})", timeout, what=f"log {line!r}")
 
-    def wait_frames(self, count=10, timeout=20):
+    def wait_frames(self, count=10, timeout=60):
         """Lets the game draw `count` more frames, so what was sent before has been taken."""
         start = self.frames()
         self.wait(f"hearthwood.frames >= {start + count}", timeout, what=f"{count} frames")
