@@ -76,7 +76,7 @@ void FileStore::changed(std::string_view key) {
   std::optional<WriteStep> fault = std::exchange(failNext_, std::nullopt);
   if (writer_) {
     takeFailures();
-    queueWrite(Write{formatStoreFile(values_), fault, std::string(key)});
+    queueWrite(Write{formatStoreFile(values_), fault, {std::string(key)}});
     return;
   }
   std::string error = writeFileAtomically(path_, formatStoreFile(values_), fault);

@@ -58,7 +58,7 @@ class FileStore : public Store {
   struct Write {
     std::string data;
     std::optional<WriteStep> fault;
-    std::string key;
+    std::vector<std::string> keys;  // the changes it writes, oldest first
   };
   // The platform's write-behind: a worker thread on desktop (file_store_desktop.cpp); on the
   // web the write itself, then the browser's storage sync (file_store_web.cpp).

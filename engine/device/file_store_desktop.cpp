@@ -1,5 +1,6 @@
 // The desktop's write-behind: one worker thread writes each change in order; a newer change
 // stands in for one not yet begun.
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <stop_token>
@@ -39,7 +40,9 @@ void FileStore::startWriter() {
       lock.lock();
       w->busy = false;
       w->lastFailed = !error.empty();
-      if (w->lastFailed) w->failures.push_back("store: \"" + write.key + "\" not saved: " + error);
+      if (w->lastFailed)
+        for (const std::string& key : write.keys)
+          w->failures.push_back("store: \"" + key + "\" not saved: " + error);
       w->changed.notify_all();
     }
   });
@@ -54,6 +57,14 @@ FileStore::~FileStore() {
 
 void FileStore::queueWrite(Write write) {
   std::lock_guard lock(writer_->mutex);
+  // Standing in for a change not yet begun, it carries that one's keys too, so that a failure
+  // names every change it lost, however far behind the worker is.
+  if (writer_->next) {
+    std::vector<std::string> keys = std::move(writer_->next->keys);
+    for (std::string& key : write.keys)
+      if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(std::move(key));
+    write.keys = std::move(keys);
+  }
   writer_->next = std::move(write);
   writer_->changed.notify_all();
 }

@@ -45,7 +45,8 @@ void FileStore::queueWrite(Write write) {
   std::string error = writeFileAtomically(path_, write.data, write.fault);
   writeFailed_ = !error.empty();
   if (writeFailed_)
-    log::error("store: \"" + write.key + "\" not saved: " + error);
+    for (const std::string& key : write.keys)
+      log::error("store: \"" + key + "\" not saved: " + error);
   else
     hw_sync_storage();
 }

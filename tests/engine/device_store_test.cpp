@@ -171,6 +171,23 @@ TEST(FileStore, WriteIntoAFolderThatVanishedIsLoggedNotFatal) {
   EXPECT_EQ(store.getInt("StartPolicy"), 100);
 }
 
+// Written behind, changes quicker than the worker stand in for each other; a failed write
+// still names each change it lost, so which key is logged does not hang on the scheduler.
+TEST(FileStore, AFailedWriteBehindNamesEveryChangeItCarried) {
+  TempFolder dir;
+  fs::path file = dir / "sub/store.json";
+  FileStore store(file, true);
+  fs::remove_all(dir / "sub");
+  LogCapture log(true);
+  constexpr int kKeys = 300;
+  for (int i = 0; i < kKeys; ++i) store.setInt("Key " + std::to_string(i), i);
+  store.setInt("Key 0", -1);  // again: named once more only if its own write is begun alone
+  EXPECT_TRUE(store.writeFailed());
+  for (int i = 0; i < kKeys; ++i)
+    ASSERT_TRUE(log.hasErrorContaining("\"Key " + std::to_string(i) + "\" not saved")) << i;
+  EXPECT_LE(log.errors.size(), static_cast<size_t>(kKeys) + 1);
+}
+
 struct DamagedCase {
   const char* name;
   std::string contents;  // written as the store file; "<folder>" puts a folder there
