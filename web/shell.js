@@ -121,14 +121,28 @@
     },
     preRun: [
       () => {
-        // The store's folder lives in IndexedDB; the game starts once it has been read.
+        // The store's folder lives in IndexedDB; the game starts once it has been read, or
+        // without it when it cannot be (storage turned off, a private window). Then nothing
+        // is synced in this visit (engine/device/file_store_web.cpp), so that the progress
+        // kept there is not replaced by this visit's nearly empty store.
         FS.mkdirTree(dataDir);
         FS.mount(IDBFS, {}, dataDir);
         addRunDependency('hw-storage');
-        FS.syncfs(true, (err) => {
-          if (err) logLine(true, 'store: cannot read the browser\'s storage: ' + (err.message || err));
+        let watchdog = null;
+        const read = (err) => {
+          if (watchdog === undefined) return;  // answered already, or given up on
+          clearTimeout(watchdog);
+          watchdog = undefined;
+          if (err) {
+            Module.hwStorageUnread = true;
+            const why = err.name && err.message ? err.name + ': ' + err.message : String(err.message || err);
+            logLine(true, 'store: cannot read the browser\'s storage (' + why + '); this visit\'s changes will not be kept');
+          }
           removeRunDependency('hw-storage');
-        });
+        };
+        // IDBFS loses some of IndexedDB's failures and never answers: the game starts anyway.
+        watchdog = setTimeout(() => read(new Error('no answer in 5 s')), 5000);
+        FS.syncfs(true, read);
       },
     ],
     onRuntimeInitialized: () => {

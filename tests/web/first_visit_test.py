@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """A first visit and the visits after it: the home screen as the desktop draws it, the store
-kept over a reload and a browser restart, the page held upright, and a reload with the
-network gone (the service worker)."""
+kept over a reload and a browser restart, and while the browser's storage fails, the page
+held upright, and a reload with the network gone (the service worker)."""
 
+import json
 import os
 import subprocess
 import sys
@@ -96,6 +97,123 @@ class StoreKept(harness.BrowserTest):
                 g.open(script="tests/web/scripts/no_privacy_note.script")
                 self.assertEqual(g.wait_exit(60), 0, g.log())
                 self.assertNoErrors()
+
+
+# Put before the page's code: IndexedDB failing as the test says, window.__hwFault holding
+# what it did. writes: 'ok', 'throw' (a put refused at once, as a full storage may) or 'abort'
+# (the put's transaction aborted, as a quota found at commit is); failOpens: how many opens of
+# the storage are refused (turned off, as in some private windows) before they work again.
+_STORAGE_FAULT = """
+(() => {
+  const fault = window.__hwFault = Object.assign({writes: 'ok', failOpens: 0, puts: 0, refused: 0}, %s);
+  const put = IDBObjectStore.prototype.put;
+  IDBObjectStore.prototype.put = function (...args) {
+    fault.puts++;
+    if (fault.writes === 'throw') {
+      fault.refused++;
+      throw new DOMException('the test has filled the storage', 'QuotaExceededError');
+    }
+    const request = put.apply(this, args);
+    if (fault.writes === 'abort') {
+      fault.refused++;
+      this.transaction.abort();
+    }
+    return request;
+  };
+  const open = IDBFactory.prototype.open;
+  IDBFactory.prototype.open = function (...args) {
+    if (fault.failOpens > 0) {
+      fault.failOpens--;
+      throw new DOMException('the test has turned the storage off', 'SecurityError');
+    }
+    return open.apply(this, args);
+  };
+})();
+"""
+
+# The store's file as the browser's storage holds it ('' when it holds none).
+_KEPT_STORE = """
+new Promise((done) => {
+  const r = indexedDB.open('/data');
+  r.onerror = () => done('');
+  r.onsuccess = () => {
+    const db = r.result;
+    try {
+      const get = db.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').get('/data/store.json');
+      get.onsuccess = () => { db.close(); done(get.result ? new TextDecoder().decode(get.result.contents) : ''); };
+      get.onerror = () => { db.close(); done(''); };
+    } catch (e) { db.close(); done(''); }
+  };
+})
+"""
+
+REFUSED = "store: the browser's storage did not take the change: *"
+
+
+class StorageFailing(harness.BrowserTest):
+    def setUp(self):
+        super().setUp()
+        self.fresh_profile()
+        self.fault = None
+
+    def tearDown(self):
+        self.storage_works()
+
+    def storage_fails(self, **how):
+        self.storage_works()
+        self.fault = self.session.call("Page.addScriptToEvaluateOnNewDocument",
+                                       source=_STORAGE_FAULT % json.dumps(how))["identifier"]
+
+    def storage_works(self):
+        """From the next document on; the one open keeps its fault until told otherwise."""
+        if self.fault:
+            self.session.call("Page.removeScriptToEvaluateOnNewDocument", identifier=self.fault)
+            self.fault = None
+
+    def test_a_change_the_storage_refused_reaches_it_once_it_works_again(self):
+        for writes in ("throw", "abort"):
+            with self.subTest(writes=writes):
+                self.fresh_profile()  # forgets the fault too
+                self.fault = None
+                g = self.game
+                g.phone(scale=1)
+                self.storage_fails(writes=writes)
+                g.open(script="tests/web/scripts/close_privacy_note.script")
+                self.assertEqual(g.wait_exit(60), 0, g.log())
+                self.assertLog(REFUSED, timeout=30)
+                # Tried again, and again refused, without another line each time.
+                g.wait("__hwFault.refused >= 3", 60, what="the storage refused three times")
+                refused = [line for line in g.log() if line.startswith(REFUSED[:-1])]
+                self.assertEqual(len(refused), 1, refused)
+                self.assertNotIn("ConsentSet", g.js(_KEPT_STORE))
+                g.js("__hwFault.writes = 'ok'")
+                g.wait(f"({_KEPT_STORE}).then(text => text.includes('ConsentSet'))", 30,
+                       what="the consent reaching the browser's storage")
+                self.assertLog("store: the browser's storage took the changes again")
+                self.storage_works()
+                g.open(script="tests/web/scripts/no_privacy_note.script")
+                self.assertEqual(g.wait_exit(60), 0, g.log())
+                self.assertNoErrors()
+
+    def test_a_storage_that_cannot_be_read_leaves_the_game_playing_and_what_it_kept(self):
+        g = self.game
+        g.phone(scale=1)
+        g.open(script="tests/web/scripts/close_privacy_note.script")
+        self.assertEqual(g.wait_exit(60), 0, g.log())
+        g.wait(f"({_KEPT_STORE}).then(text => text.includes('ConsentSet'))", 30,
+               what="the consent reaching the browser's storage")
+        # Refused only as the game starts: a sync later would work, and would replace what
+        # the first visit kept with this visit's store.
+        self.storage_fails(failOpens=1)
+        g.open(script="tests/web/scripts/close_privacy_note.script")
+        self.assertEqual(g.wait_exit(60), 0, g.log())
+        self.assertEqual(g.errors(), ["store: cannot read the browser's storage (SecurityError: the test has "
+                                      "turned the storage off); this visit's changes will not be kept"])
+        self.assertEqual(g.js("__hwFault.puts"), 0, "nothing written over what the storage kept")
+        self.storage_works()
+        g.open(script="tests/web/scripts/no_privacy_note.script")
+        self.assertEqual(g.wait_exit(60), 0, g.log())
+        self.assertNoErrors()
 
 
 class Offline(harness.BrowserTest):
