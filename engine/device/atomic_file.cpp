@@ -39,7 +39,7 @@ void syncFolder(const std::filesystem::path& folder) {
 // `path`; on failure removes the temp and returns why.
 std::string fillAndRename(int fd, const std::filesystem::path& temp,
                           const std::filesystem::path& path, std::string_view data,
-                          std::optional<WriteStep> failAt) {
+                          std::optional<WriteStep> failAt, Flush flush = Flush::ToDisk) {
   auto fails = [&](WriteStep step) { return failAt && *failAt == step; };
   std::string error;
   if (fails(WriteStep::WriteData)) {
@@ -47,7 +47,7 @@ std::string fillAndRename(int fd, const std::filesystem::path& temp,
     error = failure("cannot write", temp, ENOSPC);
   } else if (!writeAll(fd, data)) {
     error = failure("cannot write", temp, errno);
-  } else if (fails(WriteStep::SyncData) || ::fsync(fd) != 0) {
+  } else if (fails(WriteStep::SyncData) || (flush == Flush::ToDisk && ::fsync(fd) != 0)) {
     error = failure("cannot flush", temp, fails(WriteStep::SyncData) ? EIO : errno);
   }
   if (::close(fd) != 0 && error.empty()) error = failure("cannot close", temp, errno);
@@ -59,7 +59,7 @@ std::string fillAndRename(int fd, const std::filesystem::path& temp,
     ::unlink(temp.c_str());
     return error;
   }
-  syncFolder(path.parent_path());
+  if (flush == Flush::ToDisk) syncFolder(path.parent_path());
   return {};
 }
 
@@ -70,7 +70,7 @@ std::filesystem::path tempPathFor(const std::filesystem::path& path) {
 }
 
 std::string writeFileAtomically(const std::filesystem::path& path, std::string_view data,
-                                std::optional<WriteStep> failAt) {
+                                std::optional<WriteStep> failAt, Flush flush) {
   const std::filesystem::path temp = tempPathFor(path);
   // A stale temp (a crash mid-write), or anything else at its name — a folder, a link that
   // would send the data elsewhere — goes first; the new one is ours alone: created, never
@@ -82,7 +82,7 @@ std::string writeFileAtomically(const std::filesystem::path& path, std::string_v
                ? (errno = EIO, -1)
                : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return failure("cannot create", temp, errno);
-  return fillAndRename(fd, temp, path, data, failAt);
+  return fillAndRename(fd, temp, path, data, failAt, flush);
 }
 
 std::string writeUserFile(const std::filesystem::path& path, std::string_view data,

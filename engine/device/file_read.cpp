@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -29,18 +30,23 @@ std::optional<std::string> readRegularFile(const std::filesystem::path& path, Fi
   if (!S_ISREG(st.st_mode)) return fail("is not a regular file");
   if (static_cast<std::uintmax_t>(st.st_size) > cap)
     return fail("is larger than " + std::to_string(cap) + " bytes");
-  std::string data;
-  char buffer[4096];
+  // Read straight into the result in large pieces: a raster-cache picture is megabytes.
+  std::string data(static_cast<std::size_t>(st.st_size) + 1, '\0');
+  std::size_t size = 0;
   for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (size == data.size()) {
+      // A file that grows while it is read is held to the cap too.
+      if (size > cap) return fail("is larger than " + std::to_string(cap) + " bytes");
+      data.resize(std::min(cap + 1, std::max<std::size_t>(2 * size, 4096)));
+    }
+    ssize_t n = ::read(fd, data.data() + size, data.size() - size);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return fail(std::strerror(errno));
     if (n == 0) break;
-    data.append(buffer, static_cast<std::size_t>(n));
-    // A file that grows while it is read is held to the cap too.
-    if (data.size() > cap) return fail("is larger than " + std::to_string(cap) + " bytes");
+    size += static_cast<std::size_t>(n);
   }
   ::close(fd);
+  data.resize(size);
   return data;
 }
 

@@ -1,9 +1,11 @@
-// The raster cache's files: a small header (what the pixels are) and the rows.
+// The raster cache's files: a small header (what the pixels are) and the rows. The cache
+// folder is not trusted more than the store's: a file is read only when it is a regular one of
+// the size its picture needs (a FIFO would hang the launch, a link to /dev/zero flood it), and
+// written as the store's file is, aside and never through a link, then renamed into place.
 #include "engine/render/raster_cache.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -11,6 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "engine/device/atomic_file.h"
+#include "engine/device/file_read.h"
 
 namespace hw {
 namespace {
@@ -39,13 +44,6 @@ std::uint64_t keyOf(std::string_view svg, int w, int h, std::uint32_t format) {
       static_cast<std::uint32_t>(image->major << 16 | image->minor << 8 | image->patch), kLayout};
   return fnv1a(parts, sizeof parts, fnv1a(svg.data(), svg.size()));
 }
-
-struct File {
-  std::FILE* f;
-  ~File() {
-    if (f) std::fclose(f);
-  }
-};
 
 }  // namespace
 
@@ -100,42 +98,45 @@ bool RasterCache::has(std::string_view svg, int w, int h, std::uint32_t format) 
   if (folder_.empty() || w <= 0 || h <= 0) return false;
   std::error_code ec;
   auto size = std::filesystem::file_size(file(svg, w, h, format), ec);
-  return !ec && size == sizeof(Header) + static_cast<std::uintmax_t>(w) * h * 4;
+  return !ec && size == fileSize(w, h);
+}
+
+std::size_t RasterCache::fileSize(int w, int h) {
+  return sizeof(Header) + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
 }
 
 bool RasterCache::load(std::string_view svg, int w, int h, std::uint32_t format, void* pixels,
                        int pitch) const {
   if (folder_.empty() || w <= 0 || h <= 0 || pitch < w * 4) return false;
   const std::filesystem::path path = file(svg, w, h, format);
-  bool ok = false;
-  {
-    File in{std::fopen(path.c_str(), "rb")};
-    if (!in.f) return false;
-    ok = readPicture(in.f, keyOf(svg, w, h, format), w, h, format, pixels, pitch);
-  }
-  // A damaged file goes, so that the next run draws the picture and keeps it again.
+  FileReadError error;
+  // Capped at the size the picture needs: a longer file is damaged and not read further.
+  auto data = readRegularFile(path, error, fileSize(w, h));
+  if (!data && error.missing) return false;
+  const bool ok = data && readPicture(*data, keyOf(svg, w, h, format), w, h, format, pixels, pitch);
+  // A damaged file, or whatever else sits at its name, goes, so that the next run draws the
+  // picture and keeps it again (a link goes, never what it names).
   std::error_code ec;
   if (!ok) std::filesystem::remove(path, ec);
   return ok;
 }
 
-bool RasterCache::readPicture(std::FILE* in, std::uint64_t key, int w, int h, std::uint32_t format,
-                              void* pixels, int pitch) {
+bool RasterCache::readPicture(std::string_view data, std::uint64_t key, int w, int h,
+                              std::uint32_t format, void* pixels, int pitch) {
   Header header;
-  if (std::fread(&header, sizeof header, 1, in) != 1 || header.magic != kMagic ||
-      header.layout != kLayout || header.width != static_cast<std::uint32_t>(w) ||
+  if (data.size() != fileSize(w, h)) return false;
+  std::memcpy(&header, data.data(), sizeof header);
+  if (header.magic != kMagic || header.layout != kLayout ||
+      header.width != static_cast<std::uint32_t>(w) ||
       header.height != static_cast<std::uint32_t>(h) || header.format != format ||
       header.key != key)
     return false;
   const std::size_t row = static_cast<std::size_t>(w) * 4;
+  const char* in = data.data() + sizeof header;
   auto* out = static_cast<char*>(pixels);
-  if (pitch == w * 4) {
-    if (std::fread(out, row * h, 1, in) != 1) return false;
-  } else {
-    for (int y = 0; y < h; ++y)
-      if (std::fread(out + static_cast<std::ptrdiff_t>(y) * pitch, row, 1, in) != 1) return false;
-  }
-  return std::fgetc(in) == EOF && pixelSum(out, w, h, pitch) == header.sum;
+  for (int y = 0; y < h; ++y)
+    std::memcpy(out + static_cast<std::ptrdiff_t>(y) * pitch, in + y * row, row);
+  return pixelSum(out, w, h, pitch) == header.sum;
 }
 
 bool RasterCache::save(std::string_view svg, int w, int h, std::uint32_t format, const void* pixels,
@@ -144,32 +145,22 @@ bool RasterCache::save(std::string_view svg, int w, int h, std::uint32_t format,
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);
   if (ec) return false;
-  const std::filesystem::path target = file(svg, w, h, format);
-  std::filesystem::path aside = target;
-  aside += ".tmp" + std::to_string(::getpid());
   Header header;
   header.width = static_cast<std::uint32_t>(w);
   header.height = static_cast<std::uint32_t>(h);
   header.format = format;
   header.key = keyOf(svg, w, h, format);
   header.sum = pixelSum(pixels, w, h, pitch);
-  bool ok = false;
-  {
-    File out{std::fopen(aside.c_str(), "wb")};
-    if (!out.f) return false;
-    ok = std::fwrite(&header, sizeof header, 1, out.f) == 1;
-    const auto* in = static_cast<const char*>(pixels);
-    for (int y = 0; ok && y < h; ++y)
-      ok = std::fwrite(in + static_cast<std::ptrdiff_t>(y) * pitch, static_cast<std::size_t>(w) * 4,
-                       1, out.f) == 1;
-    ok = std::fclose(out.f) == 0 && ok;
-    out.f = nullptr;
-  }
-  if (ok) std::filesystem::rename(aside, target, ec);
-  if (!ok || ec) {
-    std::filesystem::remove(aside, ec);
+  std::string data(fileSize(w, h), '\0');
+  std::memcpy(data.data(), &header, sizeof header);
+  const std::size_t row = static_cast<std::size_t>(w) * 4;
+  const auto* in = static_cast<const char*>(pixels);
+  for (int y = 0; y < h; ++y)
+    std::memcpy(data.data() + sizeof header + y * row, in + static_cast<std::ptrdiff_t>(y) * pitch,
+                row);
+  // Not waited to the disk: a file lost in a crash is drawn again, one torn fails its sum.
+  if (!writeFileAtomically(file(svg, w, h, format), data, std::nullopt, Flush::NotWaited).empty())
     return false;
-  }
   trim();
   return true;
 }

@@ -4,8 +4,8 @@
 // version, so changed art or a new rasteriser never shows stale pixels.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -43,8 +43,10 @@ class RasterCache {
  private:
   std::filesystem::path file(std::string_view svg, int w, int h, std::uint32_t format) const;
   void trim() const;
-  static bool readPicture(std::FILE* in, std::uint64_t key, int w, int h, std::uint32_t format,
-                          void* pixels, int pitch);
+  // The whole file of a w × h picture: its header and the rows.
+  static std::size_t fileSize(int w, int h);
+  static bool readPicture(std::string_view data, std::uint64_t key, int w, int h,
+                          std::uint32_t format, void* pixels, int pitch);
 
   std::filesystem::path folder_;
 };

@@ -3,6 +3,7 @@
 // large pictures back from it on a later run instead of rasterising them.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/device/atomic_file.h"
 #include "engine/render/raster_cache.h"
 #include "engine/render/svg_textures.h"
 #include "support/temp_folder.h"
@@ -135,6 +137,49 @@ TEST(RasterCache, ADamagedFileIsNotTaken) {
     Pixels read(8, 4, 32, 9);
     EXPECT_FALSE(cache.load(kSvg, 8, 4, kFormat, read.bytes.data(), read.pitch));
     EXPECT_FALSE(std::filesystem::exists(files[0])) << "so that the next run keeps it anew";
+  }
+}
+
+// Something other than a cache file at a picture's name, or at the name it is written aside
+// under, is neither read nor written through, and a picture is kept there again: a FIFO hung
+// the launch, and a link was written through.
+TEST(RasterCache, WhatIsNotACacheFileIsNeitherReadNorWrittenThrough) {
+  struct Case {
+    const char* what;
+    bool aside;  // planted where the picture is written before it is renamed into place
+    void (*plant)(const std::filesystem::path& at, const std::filesystem::path& outside);
+  };
+  const Case cases[] = {
+      {"a FIFO", false,
+       [](const auto& at, const auto&) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); }},
+      {"a link to /dev/zero", false,
+       [](const auto& at, const auto&) { std::filesystem::create_symlink("/dev/zero", at); }},
+      {"a FIFO", true,
+       [](const auto& at, const auto&) { ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0); }},
+      {"a link to another file", true,
+       [](const auto& at, const auto& outside) { std::filesystem::create_symlink(outside, at); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + (c.aside ? " where it is written aside" : ""));
+    test::TempFolder dir;
+    const std::filesystem::path outside = dir / "keep.txt";
+    test::TempFolder::write(outside, "keep me");
+    RasterCache cache(dir / "cache");
+    Pixels kept(8, 4, 32, 1);
+    ASSERT_TRUE(cache.save(kSvg, 8, 4, kFormat, kept.bytes.data(), kept.pitch));
+    const auto files = keptFiles(dir / "cache");
+    ASSERT_EQ(files.size(), 1u);
+    const std::filesystem::path picture = files[0];
+    std::filesystem::remove(picture);
+    c.plant(c.aside ? tempPathFor(picture) : picture, outside);
+
+    Pixels read(8, 4, 32, 9);
+    EXPECT_FALSE(cache.load(kSvg, 8, 4, kFormat, read.bytes.data(), read.pitch));
+    ASSERT_TRUE(cache.save(kSvg, 8, 4, kFormat, kept.bytes.data(), kept.pitch));
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(picture)));
+    ASSERT_TRUE(cache.load(kSvg, 8, 4, kFormat, read.bytes.data(), read.pitch));
+    EXPECT_TRUE(read.sameRows(kept));
+    EXPECT_EQ(test::TempFolder::read(outside), "keep me");
   }
 }
 
