@@ -5,11 +5,15 @@
               caching included), beside the raw size
   first_frame navigation start to the first frame the game draws, median of several
               visits, on a fresh profile (nothing cached) and a repeat one (service worker)
-  frames      every level script of tests/scripts/levels, run from its scene: the worst
-              frame interval, how many passed 16.7 ms, and the page's own work per frame
+  frames      every level script of tests/scripts/levels, run from its scene, at a phone's
+              viewport (844x390 at 3x) and at 1280x720: over a 10 s busy stretch, the time
+              the main-loop callback takes (the page's own work: events, fixed steps, the
+              draw, its WebGL calls) and the interval between animation frames (which also
+              holds the compositor and SwiftShader's GPU work)
   heap        the wasm memory at its peak over the whole game (tests/scripts/whole_game.script)
 
-Usage: bench/web/web_figures.py SITE [--runs N] [--levels NAME,...] [--json FILE] [--source TREE]
+Usage: bench/web/web_figures.py SITE [--runs N] [--levels NAME,...] [--viewports phone,720p]
+       [--cpus 0-3] [--json FILE] [--source TREE]
 Nothing here fails on a figure; it prints a table (and JSON) for the reader."""
 
 import argparse
@@ -35,7 +39,7 @@ from static_site import StaticServer, served_folder  # noqa: E402
 # module is made (so its size can be read whatever the build exports).
 PROBE = """
 (() => {
-  const probe = window.__hwProbe = {firstFrame: null, intervals: [], work: [], memory: null, peak: 0};
+  const probe = window.__hwProbe = {firstFrame: null, intervals: [], work: [], at: [], memory: null, peak: 0};
   const raf = window.requestAnimationFrame.bind(window);
   let last = null;
   window.requestAnimationFrame = cb => raf(t => {
@@ -45,7 +49,8 @@ PROBE = """
       if (probe.firstFrame === null && window.hearthwood && hearthwood.frames > 0) probe.firstFrame = end;
       if (probe.recording) {
         probe.work.push(end - start);
-        if (last !== null) probe.intervals.push(t - last);
+        probe.at.push(start - probe.firstFrame);
+        probe.intervals.push(last === null ? null : t - last);
       }
       last = t;
       if (probe.memory) probe.peak = Math.max(probe.peak, probe.memory.buffer.byteLength);
@@ -132,27 +137,73 @@ def level_scripts():
     return out
 
 
-def frames(site, tmp, levels):
+# The screens the frames are measured at: a 19.5:9 phone held in landscape at 3x density
+# (2532x1170 pixels, with touch) and a 1280x720 window at 1x.
+VIEWPORTS = {
+    "phone": lambda g: g.phone(844, 390, scale=3),
+    "720p": lambda g: g.viewport(1280, 720, scale=1),
+}
+# The busy stretch: from this long after the first frame (the scene is up and the script's
+# first steps under way), this long.
+BUSY_START_S = 1.0
+BUSY_SECONDS = 10.0
+BUDGET_MS = 16.7
+
+
+def load():
+    return "/".join(f"{v:.1f}" for v in os.getloadavg())
+
+
+def spread(values):
+    """median, p95, worst and how many over the budget (None when there are none)."""
+    if not values:
+        return None
+    v = sorted(values)
+    return {"median": statistics.median(v), "p95": v[min(len(v) - 1, int(round(0.95 * (len(v) - 1))))],
+            "worst": v[-1], "over": sum(1 for x in v if x > BUDGET_MS), "count": len(v)}
+
+
+def frames(site, tmp, levels, viewports):
     folder = served_folder(site, SOURCE, tmp)
     rows = []
     with StaticServer(folder.name) as server, Browser(os.path.join(tmp, "frames")) as b:
         s, g = page(b, server.url)
-        for name, options in levels:
-            g.open(wait_running=False, **options)
-            g.wait("window.__hwProbe && __hwProbe.firstFrame", 60)
-            g.js("__hwProbe.recording = true")
-            code = g.wait_exit(300)
-            p = g.js("({i: __hwProbe.intervals, w: __hwProbe.work})")
-            i, w = p["i"], p["w"]
-            rows.append({"level": name, "exit": code, "frames": len(i),
-                         "worst_ms": max(i) if i else None,
-                         "over_16_7": sum(1 for v in i if v > 16.7),
-                         "median_ms": statistics.median(i) if i else None,
-                         "work_worst_ms": max(w) if w else None,
-                         "work_median_ms": statistics.median(w) if w else None})
+        for view in viewports:
+            VIEWPORTS[view](g)
+            for name, options in levels:
+                before = load()
+                g.open(wait_running=False, **options)
+                g.wait("window.__hwProbe && __hwProbe.firstFrame", 60)
+                g.js("__hwProbe.recording = true")
+                code = g.wait_exit(300)
+                p = g.js("({i: __hwProbe.intervals, w: __hwProbe.work, at: __hwProbe.at})")
+                lo, hi = BUSY_START_S * 1000, (BUSY_START_S + BUSY_SECONDS) * 1000
+                busy = [k for k, t in enumerate(p["at"]) if lo <= t < hi]
+                work = [p["w"][k] for k in busy]
+                gaps = [p["i"][k] for k in busy if p["i"][k] is not None]
+                whole = [v for v in p["i"] if v is not None]
+                rows.append({"level": name, "viewport": view, "exit": code,
+                             "busy_s": (p["at"][busy[-1]] - p["at"][busy[0]]) / 1000 if busy else 0,
+                             "callback": spread(work), "interval": spread(gaps),
+                             "run_frames": len(p["w"]), "run_worst_interval": max(whole) if whole else None,
+                             "run_worst_callback": max(p["w"]) if p["w"] else None,
+                             "load": f"{before} .. {load()}"})
         s.close()
     folder.cleanup()
     return rows
+
+
+def print_frames(rows):
+    print(f"frames over a {BUSY_SECONDS:.0f} s busy stretch from {BUSY_START_S:.0f} s after the first frame "
+          f"(callback = the main-loop callback; interval = between animation frames), ms:")
+    print(f"  {'level':<18}{'view':<6}{'exit':>4}{'frames':>7}  {'callback med/p95/worst':>22}{'>16.7':>6}"
+          f"  {'interval med/p95/worst':>22}{'>16.7':>6}  {'whole run worst cb/int':>22}  load")
+    for r in rows:
+        c, i = r["callback"], r["interval"]
+        three = lambda d: f"{d['median']:.1f}/{d['p95']:.1f}/{d['worst']:.1f}" if d else "-"
+        print(f"  {r['level']:<18}{r['viewport']:<6}{r['exit']:>4}{c['count'] if c else 0:>7}  {three(c):>22}"
+              f"{c['over'] if c else 0:>6}  {three(i):>22}{i['over'] if i else 0:>6}"
+              f"  {r['run_worst_callback'] or 0:>10.1f}/{r['run_worst_interval'] or 0:<11.1f}  {r['load']}")
 
 
 def heap(site, tmp):
@@ -172,6 +223,8 @@ def main():
     ap.add_argument("site")
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--levels", help="comma-separated level script names (default: all)")
+    ap.add_argument("--viewports", default="phone,720p", help="comma-separated: " + ",".join(VIEWPORTS))
+    ap.add_argument("--cpus", help="pin the browser to these cores (as taskset -c: 0-3,8)")
     ap.add_argument("--skip", default="", help="comma-separated parts to skip: download,first_frame,frames,heap")
     ap.add_argument("--json")
     ap.add_argument("--source", help="the tree the site was built from, for its tests/scripts (default: this one)")
@@ -180,6 +233,14 @@ def main():
         global SOURCE
         SOURCE = os.path.abspath(a.source)
     skip = set(filter(None, a.skip.split(",")))
+    if a.cpus:
+        # Chromium's processes inherit this process's cores.
+        cores = set()
+        for part in a.cpus.split(","):
+            lo, _, hi = part.partition("-")
+            cores.update(range(int(lo), int(hi or lo) + 1))
+        os.sched_setaffinity(0, cores)
+        print(f"pinned to cores {a.cpus}")
     result = {}
     with tempfile.TemporaryDirectory(prefix="hw-webbench-") as tmp:
         if "download" not in skip:
@@ -195,25 +256,21 @@ def main():
             print(f"first frame after navigation, median of {a.runs}: fresh profile "
                   f"{statistics.median(cold):.0f} ms (runs {', '.join(f'{v:.0f}' for v in cold)}), "
                   f"service worker {statistics.median(warm):.0f} ms "
-                  f"(runs {', '.join(f'{v:.0f}' for v in warm)}) (goal 400 ms)")
+                  f"(runs {', '.join(f'{v:.0f}' for v in warm)}) (goal 400 ms), load average {load()}")
         if "frames" not in skip:
             levels = level_scripts()
             if a.levels:
                 keep = set(a.levels.split(","))
                 levels = [lv for lv in levels if lv[0] in keep]
-            rows = frames(a.site, tmp, levels)
+            rows = frames(a.site, tmp, levels, a.viewports.split(","))
             result["frames"] = rows
-            print("frames (animation-frame intervals; work = the page's own frame callbacks):")
-            print(f"  {'level':<22}{'exit':>5}{'frames':>8}{'worst':>9}{'>16.7':>7}{'median':>8}"
-                  f"{'work worst':>12}{'work med':>10}")
-            for r in rows:
-                print(f"  {r['level']:<22}{r['exit']:>5}{r['frames']:>8}{r['worst_ms']:>9.1f}{r['over_16_7']:>7}"
-                      f"{r['median_ms']:>8.1f}{r['work_worst_ms']:>12.1f}{r['work_median_ms']:>10.2f}")
+            print_frames(rows)
         if "heap" not in skip:
             code, peak = heap(a.site, tmp)
             result["heap"] = {"exit": code, "peak_bytes": peak}
             print(f"wasm memory at its peak over the whole game (exit {code}): "
                   f"{peak / 2**20:.1f} MiB (goal 48 MiB)" if peak else "wasm memory: not found")
+            print(f"  load average {load()}")
     if a.json:
         with open(a.json, "w") as f:
             json.dump(result, f, indent=1)
