@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/log.h"
 
@@ -82,8 +83,8 @@ LayerCache::~LayerCache() {
 
 void LayerCache::invalidate() {
   layer_.clear();
-  last_.clear();
   ages_.clear();
+  forgotten_ = true;
 }
 
 std::size_t LayerCache::bytes() const {
@@ -135,17 +136,19 @@ void LayerCache::dropTexture() {
   layer_.clear();
 }
 
-void LayerCache::drawFrame(std::span<const LayerDraw> draws, Color clear, PixelSize screen,
+void LayerCache::drawFrame(std::span<const LayerDraw> draws, std::span<const LayerDraw> last,
+                           Color clear, PixelSize screen,
                            const std::function<void(std::size_t)>& draw,
                            const std::function<void()>& flush) {
   const std::size_t n = draws.size();
+  if (std::exchange(forgotten_, false)) last = {};
   const bool sameScreen = sameSize(lastSize_, screen) && clear == lastClear_;
   lastSize_ = screen;
   lastClear_ = clear;
   ages_.resize(n);
   std::vector<PixelRect> reach(n);
   for (std::size_t i = 0; i < n; ++i) {
-    bool same = sameScreen && i < last_.size() && draws[i].sameAs(last_[i]);
+    bool same = sameScreen && i < last.size() && draws[i].sameAs(last[i]);
     ages_[i] = same ? std::min(ages_[i] + 1, kSettleFrames) : 0;
     reach[i] = draws[i].reach(screen);
   }

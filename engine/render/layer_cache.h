@@ -72,13 +72,12 @@ class LayerCache {
 
   // Draws a frame of `draws` on a `screen`-sized target cleared to `clear`: the layer
   // (first made or extended) copied to the screen, or without one the clear, then the
-  // draws outside it. `draw(i)` draws draws[i] into whatever is the target; `flush()`, when
-  // given, is called before the target changes (a caller that gathers draws sends them).
-  void drawFrame(std::span<const LayerDraw> draws, Color clear, PixelSize screen,
-                 const std::function<void(std::size_t)>& draw,
+  // draws outside it. `last` is the frame drawn before (the caller keeps it). `draw(i)` draws
+  // draws[i] into whatever is the target; `flush()`, when given, is called before the target
+  // changes (a caller that gathers draws sends them).
+  void drawFrame(std::span<const LayerDraw> draws, std::span<const LayerDraw> last, Color clear,
+                 PixelSize screen, const std::function<void(std::size_t)>& draw,
                  const std::function<void()>& flush = nullptr);
-  // Ends the frame drawn: its draws, to compare with the next frame's.
-  void end(std::vector<LayerDraw> draws) { last_ = std::move(draws); }
   // Forgets the layer and what the last frames drew.
   void invalidate();
 
@@ -109,7 +108,7 @@ class LayerCache {
   PixelSize size_;
   Color clear_;
   std::vector<LayerDraw> layer_;  // the draws in the texture, in order
-  std::vector<LayerDraw> last_;   // last frame's draws
+  bool forgotten_ = false;        // the next frame compares with no last frame
   std::vector<int> ages_;         // frames each draw of this frame has been the same
   Color lastClear_;
   PixelSize lastSize_;

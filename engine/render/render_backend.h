@@ -77,7 +77,7 @@ class RenderBackend {
   virtual void present() = 0;
   // Writes the last presented frame as a PNG (see keepLastFrame); false (logged) when none.
   virtual bool saveLastFrame(const std::string& path) = 0;
-  // Keep a copy of every frame before it is presented, so that saveLastFrame works on
+  // Keep what it takes to write the last presented frame, so that saveLastFrame works on
   // backends whose presented pixels cannot be read back.
   virtual void keepLastFrame(bool) {}
 };

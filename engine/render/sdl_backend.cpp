@@ -263,7 +263,6 @@ SdlBackend::~SdlBackend() {
   if (frameTexture_) SDL_DestroyTexture(frameTexture_);
   SDL_DestroyRenderer(renderer_);
   if (target_) SDL_FreeSurface(target_);
-  if (kept_) SDL_FreeSurface(kept_);
   if (hiddenWindow_) {
     SDL_DestroyWindow(hiddenWindow_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -422,7 +421,7 @@ void SdlBackend::flush() {
     cleared_ = true;
     if (targetsLost_.exchange(false)) layers_->invalidate();
     layers_->drawFrame(
-        drawn_, clear_, outputSize(), [&](std::size_t i) { drawNow(drawn_[i]); },
+        drawn_, shown_, clear_, outputSize(), [&](std::size_t i) { drawNow(drawn_[i]); },
         [&] { drawBatch(); });
     layerStats_ = layers_->stats();
     drawBatch();
@@ -617,10 +616,6 @@ bool SdlBackend::saveFrame(const std::string& path) {
 
 void SdlBackend::present() {
   flush();
-  if (keepLastFrame_ && !target_) {
-    if (kept_) SDL_FreeSurface(kept_);
-    kept_ = copyFrame();
-  }
   // A picture in a target texture is only drawn, never shown.
   if (frameTexture_)
     SDL_RenderFlush(renderer_);
@@ -629,7 +624,8 @@ void SdlBackend::present() {
   lastStats_ = stats_;
   stats_ = {};
   lastCallTexture_ = nullptr;
-  if (layers_) layers_->end(std::move(drawn_));
+  shown_ = std::move(drawn_);
+  shownClear_ = clear_;
   drawn_.clear();
   presentedOnce_ = true;
   sprites_->endFrame();
@@ -656,19 +652,53 @@ std::size_t SdlBackend::textureBytes() const {
   return bytes;
 }
 
+SDL_Surface* SdlBackend::redrawShown() {
+  PixelSize size = outputSize();
+  SDL_Texture* picture = size.w > 0 && size.h > 0 && SDL_RenderTargetSupported(renderer_)
+                             ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                                 SDL_TEXTUREACCESS_TARGET, size.w, size.h)
+                             : nullptr;
+  if (!picture || SDL_SetRenderTarget(renderer_, picture) != 0) {
+    log::error(std::string("cannot draw the last frame again: ") + SDL_GetError());
+    if (picture) SDL_DestroyTexture(picture);
+    return nullptr;
+  }
+  // Not a frame: the next frame's figures leave it out.
+  const DrawStats stats = stats_;
+  SDL_Texture* lastCall = lastCallTexture_;
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_Color c = toSdl(shownClear_);
+  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+  SDL_RenderClear(renderer_);
+  for (const LayerDraw& d : shown_) batchMesh(d);
+  drawBatch();
+  SDL_Surface* s = copyFrame();
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_DestroyTexture(picture);
+  stats_ = stats;
+  lastCallTexture_ = lastCall;
+  return s;
+}
+
 bool SdlBackend::saveLastFrame(const std::string& path) {
   if (!presentedOnce_) {
     log::error("cannot write screenshot " + path + ": no frame was drawn");
     return false;
   }
   if (target_) return writePng(target_, path);
-  if (kept_) return writePng(kept_, path);
   // The target texture still holds the frame last drawn.
   if (frameTexture_) return saveFrame(path);
   // The software renderer's window surface still holds the presented frame.
   if (software_) return saveFrame(path);
-  log::error("cannot write screenshot " + path + ": the presented frame was not kept");
-  return false;
+  if (!keepLastFrame_) {
+    log::error("cannot write screenshot " + path + ": the presented frame was not kept");
+    return false;
+  }
+  SDL_Surface* s = redrawShown();
+  if (!s) return false;
+  bool ok = writePng(s, path);
+  SDL_FreeSurface(s);
+  return ok;
 }
 
 }  // namespace hw

@@ -114,6 +114,10 @@ class SdlBackend final : public RenderBackend {
                 Color tint, bool snap = false);
   void setClip(const std::optional<PixelRect>& clip);
   SDL_Surface* copyFrame();  // the frame drawn so far, as a new surface (null on failure)
+  // The frame last presented, drawn again into a texture and read back (null on failure):
+  // an accelerated window's presented pixels are gone, and reading every frame back to keep
+  // them would make each frame wait for the GPU.
+  SDL_Surface* redrawShown();
   // The accelerated path: a draw joins the batch when it shares its texture, blending and
   // clip, else the batch is drawn first.
   void batchMesh(const LayerDraw& draw);
@@ -130,7 +134,6 @@ class SdlBackend final : public RenderBackend {
 
   SDL_Renderer* renderer_;
   SDL_Surface* target_;  // the offscreen picture (owned), or null when drawing to a window
-  SDL_Surface* kept_ = nullptr;
   bool keepLastFrame_ = false;
   bool vsync_ = false, software_ = true;
   SDL_Window* hiddenWindow_ = nullptr;   // offscreenAccelerated's (owned, with video)
@@ -153,6 +156,9 @@ class SdlBackend final : public RenderBackend {
   Color clear_;
   bool cleared_ = true;           // the frame begun has its clear (or layer) on screen
   std::vector<LayerDraw> drawn_;  // the frame's draws so far
+  std::vector<LayerDraw> shown_;  // the last presented frame's draws (their textures live on
+                                  // until the next frame is presented)
+  Color shownClear_;
 };
 
 }  // namespace hw

@@ -2,7 +2,8 @@
 // played headless to a busy moment (its level script, cut at a time into it) and its last
 // frame is taken with SDL's software renderer and with each GPU path that can be made here
 // (OpenGL through GLX, OpenGL ES 2 through EGL; under Mesa, llvmpipe), then the pictures are
-// compared pixel by pixel within kTolerance.
+// compared pixel by pixel within kTolerance. A window's screenshot is compared too: its
+// presented pixels are gone, so the last frame is drawn again for it.
 //
 //   renderer_pictures BINARY SOURCE_DIR WORK_DIR
 //
@@ -125,8 +126,8 @@ struct Shot {
 
 // The case's busy moment drawn with `renderer` (plus `env`), written to WORK/NAME.png.
 Shot take(const std::string& binary, const fs::path& source, const fs::path& work, const Case& c,
-          const std::string& name, const std::string& renderer,
-          const std::vector<std::string>& env) {
+          const std::string& name, const std::string& renderer, const std::vector<std::string>& env,
+          bool windowed = false) {
   fs::path folder = work / name;
   fs::remove_all(folder);
   fs::create_directories(folder);
@@ -137,6 +138,8 @@ Shot take(const std::string& binary, const fs::path& source, const fs::path& wor
                                 "--seconds",    std::to_string(c.seconds),
                                 "--data-dir",   (folder / "data").string(),
                                 "--screenshot", shot.png.string()};
+  // In a window the run is timed by the real clock, so its picture is near the headless one's.
+  if (windowed) args.erase(args.begin() + 1);
   if (*c.script) {
     args.push_back("--script");
     args.push_back((source / "tests/scripts/levels" / c.script).string());
@@ -218,27 +221,32 @@ int main(int argc, char** argv) {
     }
     SDL_Surface* reference = loadRgba(software.png);
     for (const Path* p : paths) {
-      std::string label = std::string(c.name) + " " + p->name;
-      Shot gpu =
-          take(binary, source, work, c, std::string(c.name) + "_" + p->name, "accelerated", p->env);
-      SDL_Surface* picture = gpu.why.empty() ? loadRgba(gpu.png) : nullptr;
-      if (!reference || !picture) {
-        std::printf("FAIL %s: no picture: %s\n", label.c_str(), gpu.why.c_str());
-        ++failures;
-      } else {
-        Difference d = compare(reference, picture);
-        bool ok = d.sameSize && d.share <= kTolerance.share;
-        std::printf(
-            "%s %s: %.3f%% of pixels differ by more than %d (at most %.1f%%), the most %d\n",
-            ok ? "ok  " : "FAIL", label.c_str(), 100 * d.share, kTolerance.channel,
-            100 * kTolerance.share, d.maxChannel);
-        if (!ok) ++failures;
+      // The first case (a layer under the privacy panel) is also taken from a window.
+      for (bool windowed : {false, true}) {
+        if (windowed && &c != &kCases[0]) continue;
+        std::string label = std::string(c.name) + " " + p->name + (windowed ? " window" : "");
+        Shot gpu = take(binary, source, work, c,
+                        std::string(c.name) + "_" + p->name + (windowed ? "_window" : ""),
+                        "accelerated", p->env, windowed);
+        SDL_Surface* picture = gpu.why.empty() ? loadRgba(gpu.png) : nullptr;
+        if (!reference || !picture) {
+          std::printf("FAIL %s: no picture: %s\n", label.c_str(), gpu.why.c_str());
+          ++failures;
+        } else {
+          Difference d = compare(reference, picture);
+          bool ok = d.sameSize && d.share <= kTolerance.share;
+          std::printf(
+              "%s %s: %.3f%% of pixels differ by more than %d (at most %.1f%%), the most %d\n",
+              ok ? "ok  " : "FAIL", label.c_str(), 100 * d.share, kTolerance.channel,
+              100 * kTolerance.share, d.maxChannel);
+          if (!ok) ++failures;
+        }
+        if (picture) SDL_FreeSurface(picture);
       }
-      if (picture) SDL_FreeSurface(picture);
     }
     if (reference) SDL_FreeSurface(reference);
   }
   std::printf("%d of %zu pictures differ (pictures in %s)\n", failures,
-              std::size(kCases) * paths.size(), work.c_str());
+              (std::size(kCases) + 1) * paths.size(), work.c_str());
   return failures ? 1 : 0;
 }
