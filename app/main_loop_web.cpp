@@ -42,8 +42,10 @@ struct Running {
 Running* running = nullptr;  // the run under way; never freed once over (see frame)
 
 void frame(void*) {
-  hw_page_frame();
-  if (running->loop->step()) return;
+  bool goesOn = running->loop->step();
+  // The page counts the frames shown: not those held while their pictures are made.
+  if (running->loop->presented()) hw_page_frame();
+  if (goesOn) return;
   emscripten_cancel_main_loop();
   // The world is torn down (its hooks write the store); the window and SDL's video are kept,
   // so that the canvas goes on showing the last frame after the program has ended.
@@ -57,6 +59,7 @@ void frame(void*) {
 
 int runLoop(std::unique_ptr<WindowLoop> loop, std::function<int(int)> end) {
   running = new Running{std::move(loop), std::move(end)};
+  if (running->loop->presented()) hw_page_frame();  // the first frame, drawn by start()
   // 0 frames a second: the browser's own rate (requestAnimationFrame); no simulated infinite
   // loop, so main returns and the run's objects live on the heap.
   emscripten_set_main_loop_arg(frame, nullptr, 0, 0);

@@ -4,7 +4,9 @@
 //   first frame: load the first scene (it must load), draw it
 //   each displayed frame: handle events (input to the input system; quit, F11; focus loss
 //     and going to the background pause the game clock and the audio), run the fixed steps
-//     the real clock owes, draw once, wait for the display
+//     the real clock owes, draw once, wait for the display; a frame held because its pictures
+//     are still being made (the web) is not shown, and the clock waits for it: no steps run
+//     until it has been shown, so nothing moves unseen
 //   write the --screenshot, hand back the null backend, close the window
 #include "app/window_loop.h"
 
@@ -56,6 +58,7 @@ class WindowLoop::Impl {
   bool step();
   void pace(Uint64 frameStart);
   int finish(bool started, bool keepWindow);
+  bool presented() const { return !held_; }
 
  private:
   bool open();
@@ -75,6 +78,7 @@ class WindowLoop::Impl {
   bool vsync_ = false;
   bool closed_ = false;
   bool paused_ = false;
+  bool held_ = false;  // the last frame drawn was held, not shown
   std::int64_t frames_ = 0;
   FixedStepClock clock_;
   Uint64 last_ = 0;
@@ -185,7 +189,7 @@ bool WindowLoop::Impl::start() {
   runtime_.frame();
   frames_ = 1;
   if (world_.sceneIndex() != options_.scene) return false;
-  render_->draw(world_);
+  held_ = !render_->draw(world_);
   last_ = SDL_GetPerformanceCounter();
   return true;
 }
@@ -199,12 +203,13 @@ bool WindowLoop::Impl::step() {
   double elapsed =
       static_cast<double>(now - last_) / static_cast<double>(SDL_GetPerformanceFrequency());
   last_ = now;
-  int steps = paused_ ? 0 : clock_.advance(elapsed);
+  if (held_) clock_.reset();
+  int steps = paused_ || held_ ? 0 : clock_.advance(elapsed);
   for (int i = 0; i < steps && !world_.quitRequested() && !limitReached(); ++i) {
     runtime_.frame(static_cast<float>(FixedStepClock::kStep));
     ++frames_;
   }
-  render_->draw(world_);
+  held_ = !render_->draw(world_);
   return true;
 }
 
@@ -236,6 +241,9 @@ bool WindowLoop::start() {
 }
 bool WindowLoop::step() {
   return impl_->step();
+}
+bool WindowLoop::presented() const {
+  return impl_->presented();
 }
 void WindowLoop::pace(std::uint64_t frameStart) {
   impl_->pace(frameStart);

@@ -44,6 +44,9 @@ class WindowLoop {
   // One displayed frame: events, the fixed steps the real clock owes, one draw; false once the
   // run is over.
   bool step();
+  // Whether the last frame drawn (by start() or step()) was shown; one held while its pictures
+  // are made is not, and the game's clock waits for it.
+  bool presented() const;
   // Waits out the displayed frame begun at `frameStart` (SDL's performance counter) where vsync
   // does not, and a tenth of a second a frame while paused: a blocking loop's pacing.
   void pace(std::uint64_t frameStart);

@@ -70,6 +70,10 @@ class RenderBackend {
   virtual void beginFrame(Color clear) = 0;
   virtual void drawImage(const ImageDraw& draw) = 0;
   virtual void drawText(const TextDraw& draw) = 0;
+  // Makes what the frame drawn so far needs, within the frame's budget for that; false when
+  // some picture is still being made. Such a frame is not to be shown (or read): the last one
+  // stays on screen, and the same frame is drawn again next time.
+  virtual bool frameReady() { return true; }
   // The frame drawn so far (call before present); none when nothing is drawn.
   virtual std::optional<Picture> readFrame() = 0;
   // Writes the frame drawn so far as a PNG; false (logged) when it cannot.

@@ -45,19 +45,21 @@ void RenderSystem::render(World& world) {
   if (drawEachFrame_) draw(world);
 }
 
-void RenderSystem::draw(World& world) {
-  if (!backend_->drawsPictures()) return;
+bool RenderSystem::draw(World& world) {
+  if (!backend_->drawsPictures()) return true;
   backend_->beginFrame(clearColor);
   ScreenView v = view(world);
   drawWorld(world, v, *backend_);
   drawUi(world, v, *backend_);
   drawServices(world, v.screen, *backend_);
   drawUi(world, v, *backend_, true);
+  if (!backend_->frameReady()) return false;
   for (const std::string& path : pendingShots_)
     if (backend_->saveFrame(path)) log::info("screenshot written: " + path);
   pendingShots_.clear();
   backend_->present();
   if (++framesDrawn_ == 1 && markFirstFrame_) log::info(kFirstFrameLine);
+  return true;
 }
 
 bool RenderSystem::requestScreenshot(std::string path) {

@@ -37,8 +37,10 @@ class RenderSystem : public System {
   // Whether the world's render step draws (headless); off while a window loop calls draw().
   void setDrawEachFrame(bool each) { drawEachFrame_ = each; }
   void render(World& world) override;
-  // Draws one frame, writes the screenshots asked for, presents.
-  void draw(World& world);
+  // Draws one frame, writes the screenshots asked for, presents; false when the frame is held
+  // instead (some picture is still being made: the last frame stays on screen and the
+  // screenshots wait for the next frame).
+  bool draw(World& world);
 
   // A PNG of the next frame drawn (during a frame: this one, before it is presented).
   // False (logged) when no picture can be made.
@@ -49,7 +51,7 @@ class RenderSystem : public System {
   // What the main camera shows, at the output size.
   ScreenView view(const World& world) const;
   Color clearColor = {0xa5 / 255.f, 0xdd / 255.f, 0xf6 / 255.f, 1};  // the palette's sky
-  std::uint64_t framesDrawn() const { return framesDrawn_; }
+  std::uint64_t framesDrawn() const { return framesDrawn_; }         // presented
 
   // With HW_MARK_FIRST_FRAME set in the environment, "first frame presented" is logged right
   // after the first present: the start-up benchmark times the process up to that line.

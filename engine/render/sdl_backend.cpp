@@ -285,6 +285,7 @@ void SdlBackend::beginFrame(Color clear) {
   // The clear waits for the frame's draws: the static layer may put it on screen with them.
   clear_ = clear;
   cleared_ = false;
+  held_ = false;
 }
 
 const SdlBackend::Generated* SdlBackend::generatedTexture(
@@ -412,7 +413,13 @@ void SdlBackend::flush() {
     if (!p.image.solid && !p.image.pixels && !p.words.empty())
       wants.push_back({p.image.sprite, p.image.wholeSize.x, p.image.wholeSize.y});
   }
-  sprites_->prepare(wants);
+  // Nothing of a frame whose pictures are not all made is drawn (on the web, a draw into the
+  // canvas would be shown).
+  held_ = !sprites_->prepare(wants) || held_;
+  if (held_) {
+    pending_.clear();
+    return;
+  }
   std::size_t from = drawn_.size();
   for (Pending& p : pending_)
     if (auto d = resolve(p)) drawn_.push_back(std::move(*d));
@@ -603,6 +610,11 @@ bool writePng(SDL_Surface* s, const std::string& path) {
   return true;
 }
 }  // namespace
+
+bool SdlBackend::frameReady() {
+  flush();
+  return !held_;
+}
 
 bool SdlBackend::saveFrame(const std::string& path) {
   flush();

@@ -52,6 +52,7 @@ class SdlBackend final : public RenderBackend {
   void beginFrame(Color clear) override;
   void drawImage(const ImageDraw& draw) override;
   void drawText(const TextDraw& draw) override;
+  bool frameReady() override;
   std::optional<Picture> readFrame() override;
   bool saveFrame(const std::string& path) override;
   void present() override;
@@ -159,6 +160,7 @@ class SdlBackend final : public RenderBackend {
   std::vector<LayerDraw> shown_;  // the last presented frame's draws (their textures live on
                                   // until the next frame is presented)
   Color shownClear_;
+  bool held_ = false;  // a picture of the frame begun is still being made
 };
 
 }  // namespace hw

@@ -19,7 +19,10 @@
 namespace hw {
 
 SvgTextures::SvgTextures(SDL_Renderer* renderer, Content content)
-    : renderer_(renderer), content_(std::move(content)), threads_(workerThreads()) {
+    : renderer_(renderer),
+      content_(std::move(content)),
+      threads_(workerThreads()),
+      budget_(rasteriseBudget()) {
   SDL_RendererInfo info;
   if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
     for (Uint32 i = 0; i < info.num_texture_formats && !textureFormat_; ++i)
@@ -36,6 +39,7 @@ void SvgTextures::useCache(std::filesystem::path folder) {
 }
 
 SvgTextures::~SvgTextures() {
+  for (Slice& slice : slices_) discard(slice.out);
   for (auto& [name, s] : sprites_)
     for (auto& [key, e] : s.sizes) release(e);
 }
@@ -142,13 +146,19 @@ SvgTextures::Decision SvgTextures::decide(std::string_view name, float w, float 
     }
     return {nullptr, Job{std::string(name), roomy, w * kHeadroom, h * kHeadroom}};
   }
-  if (want.streak >= kSteadyFrames) return {nullptr, Job{std::string(name), key, w, h}};
+  if (want.streak >= kSteadyFrames) return {nullptr, Job{std::string(name), key, w, h}, best};
   best->lastUsed = frame_;
   return {best, std::nullopt};
 }
 
 const SvgTextures::Texture* SvgTextures::get(std::string_view name, float w, float h) {
   Decision d = decide(name, w, h);
+  if (d.job && budget_ > 0) {
+    // Made by prepare() within its budget; until then, what is good enough (else nothing:
+    // the frame that draws it is held).
+    if (d.meanwhile) d.meanwhile->lastUsed = frame_;
+    return d.meanwhile ? &d.meanwhile->tex : nullptr;
+  }
   if (d.job) {
     std::vector<Job> jobs{*d.job};
     run(jobs);
@@ -157,7 +167,8 @@ const SvgTextures::Texture* SvgTextures::get(std::string_view name, float w, flo
   return d.ready ? &d.ready->tex : nullptr;
 }
 
-void SvgTextures::prepare(const std::vector<Want>& draws) {
+bool SvgTextures::prepare(const std::vector<Want>& draws) {
+  if (budget_ > 0) return prepareWithin(draws);
   std::vector<Job> jobs;
   for (const Want& want : draws) {
     Decision d = decide(want.name, want.w, want.h);
@@ -168,6 +179,12 @@ void SvgTextures::prepare(const std::vector<Want>& draws) {
     if (!known) jobs.push_back(std::move(*d.job));
   }
   if (!jobs.empty()) run(jobs);
+  return true;
+}
+
+void SvgTextures::setFrameBudget(double seconds, std::function<double()> clock) {
+  budget_ = seconds > 0 ? seconds : 0;
+  clock_ = std::move(clock);
 }
 
 namespace {
@@ -241,21 +258,41 @@ const SvgTextures::Texture* SvgTextures::withAlpha(std::string_view name, const 
   return &tex;
 }
 
-void SvgTextures::run(std::vector<Job>& jobs) {
+RasterPlan SvgTextures::planFor(const Job& job, int maxBands) {
   // One request per job: a size whose fit (SDL_image keeps the aspect) covers w × h.
+  Sprite& s = sprite(job.name);
+  float wantW = job.w, wantH = job.h;
+  if (s.aspect > 0) {
+    wantW = std::max(job.w, job.h * s.aspect);
+    wantH = std::max(job.h, job.w / s.aspect);
+  }
+  float shrink = std::min(1.f, kMaxSide / std::max(wantW, wantH));
+  int reqW = std::max(1, static_cast<int>(std::ceil(wantW * shrink)));
+  int reqH = std::max(1, static_cast<int>(std::ceil(wantH * shrink)));
+  if (maxBands == 0) maxBands = std::max(4, reqH / kSliceRows);
+  return planRaster(s.svg, reqW, reqH, maxBands);
+}
+
+SDL_Surface* SvgTextures::inTextureFormat(SDL_Surface* surface) const {
+  // In the renderer's own pixel format, making the texture is a plain copy.
+  if (surface && textureFormat_ && surface->format->format != textureFormat_) {
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, textureFormat_, 0);
+    if (converted) {
+      SDL_FreeSurface(surface);
+      surface = converted;
+    }
+  }
+  return surface;
+}
+
+void SvgTextures::run(std::vector<Job>& jobs) {
   struct Work {
     RasterPlan plan;
     std::vector<SDL_Surface*> pieces;
     // Bands go straight into a locked texture (no joined copy, no converted copy: a
     // full-screen background would otherwise be held four times over at once).
-    SDL_Texture* streamed = nullptr;
-    void* pixels = nullptr;
-    int pitch = 0;
+    Streamed out;
     bool cached = false;  // read from the raster cache instead of drawn
-    bool opaque = false;
-    // Made in the opaque format (the same bytes as textureFormat_'s): large pictures are
-    // nearly all opaque backgrounds, and moving one to another texture would hold it twice.
-    bool inOpaqueFormat = false;
     std::atomic<bool> failed{false};
     // SDL's reasons, from the threads that met them: per piece, then joining them.
     std::vector<std::string> whyNot;
@@ -273,16 +310,8 @@ void SvgTextures::run(std::vector<Job>& jobs) {
   std::vector<Piece> pieces;
   for (std::size_t j = 0; j < jobs.size(); ++j) {
     Sprite& s = sprite(jobs[j].name);
-    float wantW = jobs[j].w, wantH = jobs[j].h;
-    if (s.aspect > 0) {
-      wantW = std::max(jobs[j].w, jobs[j].h * s.aspect);
-      wantH = std::max(jobs[j].h, jobs[j].w / s.aspect);
-    }
-    float shrink = std::min(1.f, kMaxSide / std::max(wantW, wantH));
-    int reqW = std::max(1, static_cast<int>(std::ceil(wantW * shrink)));
-    int reqH = std::max(1, static_cast<int>(std::ceil(wantH * shrink)));
     Work& w = work[j];
-    w.plan = planRaster(s.svg, reqW, reqH, std::max(2 * threads_, 4));
+    w.plan = planFor(jobs[j], std::max(2 * threads_, 4));
     w.pieces.assign(w.plan.pieces(), nullptr);
     w.whyNot.assign(w.plan.pieces(), {});
     w.cached = cache_ && !w.plan.bands.empty() && textureFormat_ &&
@@ -310,30 +339,23 @@ void SvgTextures::run(std::vector<Job>& jobs) {
       Work& w = work[p.job];
       SDL_Surface* piece = rasterisePiece(w.plan, p.index, &w.whyNot[p.index]);
       if (!w.plan.bands.empty()) texturesReady.wait();
-      if (!w.streamed) {
+      if (!w.out.texture) {
         w.pieces[p.index] = piece;
         return;
       }
-      if (!writeBand(w.plan, p.index, piece, w.pixels, w.pitch, textureFormat_)) w.failed = true;
+      if (!writeBand(w.plan, p.index, piece, w.out.pixels, w.out.pitch, textureFormat_))
+        w.failed = true;
       if (piece) SDL_FreeSurface(piece);
     });
   });
   for (std::size_t j = 0; j < jobs.size(); ++j) {
     Work& w = work[j];
-    if (w.plan.bands.empty() || !textureFormat_) continue;
-    w.streamed = opaqueTexture(w.plan.width, w.plan.height);
-    w.inOpaqueFormat = w.streamed != nullptr;
-    if (!w.streamed)
-      w.streamed = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STREAMING,
-                                     w.plan.width, w.plan.height);
-    if (w.streamed && SDL_LockTexture(w.streamed, nullptr, &w.pixels, &w.pitch) != 0) {
-      SDL_DestroyTexture(w.streamed);
-      w.streamed = nullptr;
-    }
+    if (w.plan.bands.empty()) continue;
+    lockStreamed(w.out, w.plan.width, w.plan.height);
     // A kept picture is read while the others are drawn; one that cannot be read is drawn.
     if (w.cached &&
-        (!w.streamed || !cache_->load(sprite(jobs[j].name).svg, w.plan.width, w.plan.height,
-                                      textureFormat_, w.pixels, w.pitch)))
+        (!w.out.texture || !cache_->load(sprite(jobs[j].name).svg, w.plan.width, w.plan.height,
+                                         textureFormat_, w.out.pixels, w.out.pitch)))
       w.failed = true;
   }
   texturesReady.count_down();
@@ -341,59 +363,168 @@ void SvgTextures::run(std::vector<Job>& jobs) {
   rasterCount_ += jobs.size();
   for (std::size_t j = 0; j < jobs.size(); ++j) {
     Work& w = work[j];
-    if (!w.streamed && !w.failed) continue;
+    if (!w.out.texture && !w.failed) continue;
     const std::string& svg = sprite(jobs[j].name).svg;
-    if (w.streamed && !w.failed && !w.cached && cache_)
-      cache_->save(svg, w.plan.width, w.plan.height, textureFormat_, w.pixels, w.pitch);
-    if (w.streamed && !w.failed)
-      w.opaque = allOpaque(w.pixels, w.pitch, w.plan.width, w.plan.height, textureFormat_);
-    SDL_Texture* alpha = nullptr;
-    if (w.streamed && !w.failed && w.inOpaqueFormat && !w.opaque) {
-      // Not opaque after all: its bytes go to a texture with alpha while they are held.
-      alpha = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STREAMING,
-                                w.plan.width, w.plan.height);
-      if (alpha && SDL_UpdateTexture(alpha, nullptr, w.pixels, w.pitch) != 0) {
-        SDL_DestroyTexture(alpha);
-        alpha = nullptr;
-      }
-      if (!alpha) w.failed = true;
-    }
-    if (w.streamed) SDL_UnlockTexture(w.streamed);
-    if (alpha) {
-      SDL_DestroyTexture(w.streamed);
-      w.streamed = alpha;
-    }
+    if (w.out.texture && !w.failed && !finishStreamed(w.out, svg, w.plan, w.cached))
+      w.failed = true;
     if (w.failed) {
       // Drawn again the plain way below.
-      if (w.streamed) SDL_DestroyTexture(w.streamed);
-      w.streamed = nullptr;
+      discard(w.out);
       w.plan = planRaster(svg, w.plan.width, w.plan.height, 1);
       w.whyNot.assign(1, {});
       w.pieces.assign(1, rasterisePiece(w.plan, 0, &w.whyNot[0]));
     }
   }
-  // Joined and put in the renderer's own pixel format on the threads too, so that making
-  // the texture is a plain copy.
+  // Joined and put in the renderer's own pixel format on the threads too.
   std::vector<SDL_Surface*> done(jobs.size(), nullptr);
   runParallel(jobs.size(), threads_, [&](std::size_t j) {
-    if (work[j].streamed) return;
+    if (work[j].out.texture) return;
     done[j] = joinPieces(work[j].plan, work[j].pieces);
     if (!done[j]) work[j].joinWhyNot = SDL_GetError();
-    if (done[j] && textureFormat_ && done[j]->format->format != textureFormat_) {
-      SDL_Surface* converted = SDL_ConvertSurfaceFormat(done[j], textureFormat_, 0);
-      if (converted) {
-        SDL_FreeSurface(done[j]);
-        done[j] = converted;
-      }
-    }
+    done[j] = inTextureFormat(done[j]);
   });
   for (std::size_t j = 0; j < jobs.size(); ++j) {
-    if (work[j].streamed)
-      store(sprite(jobs[j].name), jobs[j], work[j].streamed, work[j].plan.width,
-            work[j].plan.height, work[j].opaque);
+    if (work[j].out.texture)
+      store(sprite(jobs[j].name), jobs[j], work[j].out.texture, work[j].plan.width,
+            work[j].plan.height, work[j].out.opaque);
     else
       keep(sprite(jobs[j].name), jobs[j], done[j], done[j] ? std::string() : work[j].reason());
   }
+}
+
+bool SvgTextures::lockStreamed(Streamed& out, int w, int h) {
+  out = {};
+  if (!textureFormat_) return false;
+  out.texture = opaqueTexture(w, h);
+  out.inOpaqueFormat = out.texture != nullptr;
+  if (!out.texture)
+    out.texture = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STREAMING, w, h);
+  if (out.texture && SDL_LockTexture(out.texture, nullptr, &out.pixels, &out.pitch) != 0) {
+    SDL_DestroyTexture(out.texture);
+    out.texture = nullptr;
+  }
+  return out.texture != nullptr;
+}
+
+void SvgTextures::discard(Streamed& out) {
+  if (!out.texture) return;
+  SDL_UnlockTexture(out.texture);
+  SDL_DestroyTexture(out.texture);
+  out.texture = nullptr;
+}
+
+bool SvgTextures::finishStreamed(Streamed& out, const std::string& svg, const RasterPlan& plan,
+                                 bool fromCache) {
+  if (!fromCache && cache_)
+    cache_->save(svg, plan.width, plan.height, textureFormat_, out.pixels, out.pitch);
+  out.opaque = allOpaque(out.pixels, out.pitch, plan.width, plan.height, textureFormat_);
+  SDL_Texture* alpha = nullptr;
+  bool ok = true;
+  if (out.inOpaqueFormat && !out.opaque) {
+    // Not opaque after all: its bytes go to a texture with alpha while they are held.
+    alpha = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STREAMING, plan.width,
+                              plan.height);
+    if (alpha && SDL_UpdateTexture(alpha, nullptr, out.pixels, out.pitch) != 0) {
+      SDL_DestroyTexture(alpha);
+      alpha = nullptr;
+    }
+    ok = alpha != nullptr;
+  }
+  SDL_UnlockTexture(out.texture);
+  if (alpha) {
+    SDL_DestroyTexture(out.texture);
+    out.texture = alpha;
+  }
+  if (!ok) {
+    SDL_DestroyTexture(out.texture);
+    out.texture = nullptr;
+  }
+  return ok;
+}
+
+void SvgTextures::makeWhole(const Job& job, const RasterPlan& plan) {
+  std::string whyNot;
+  std::vector<SDL_Surface*> pieces{rasterisePiece(plan, 0, &whyNot)};
+  SDL_Surface* done = joinPieces(plan, pieces);
+  if (!done && whyNot.empty()) whyNot = SDL_GetError();
+  keep(sprite(job.name), job, inTextureFormat(done), done ? std::string() : whyNot);
+}
+
+bool SvgTextures::prepareWithin(const std::vector<Want>& draws) {
+  auto now = [this] {
+    if (clock_) return clock_();
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+  };
+  const double start = now();
+  piecesMade_ = 0;
+  // This frame's pictures to make, in the order it draws them (the background first);
+  // those begun for an earlier frame and not wanted now are dropped.
+  std::vector<Slice> wanted;
+  for (const Want& want : draws) {
+    Decision d = decide(want.name, want.w, want.h);
+    if (!d.job) continue;
+    auto same = [&](const Slice& slice) {
+      return slice.job.name == d.job->name && slice.job.key == d.job->key;
+    };
+    if (std::any_of(wanted.begin(), wanted.end(), same)) continue;
+    if (auto begun = std::find_if(slices_.begin(), slices_.end(), same); begun != slices_.end()) {
+      wanted.push_back(std::move(*begun));
+      slices_.erase(begun);
+      continue;
+    }
+    Slice& slice = wanted.emplace_back();
+    slice.job = std::move(*d.job);
+    slice.plan = planFor(slice.job, 0);
+    slice.fromCache = cache_ && !slice.plan.bands.empty() && textureFormat_ &&
+                      cache_->has(sprite(slice.job.name).svg, slice.plan.width, slice.plan.height,
+                                  textureFormat_);
+  }
+  for (Slice& slice : slices_) discard(slice.out);
+  slices_ = std::move(wanted);
+  // At least one piece, so that every frame gets on.
+  while (!slices_.empty() && (piecesMade_ == 0 || now() - start < budget_)) {
+    ++piecesMade_;
+    if (advance(slices_.front())) slices_.erase(slices_.begin());
+  }
+  for (const Want& want : draws) {
+    Decision d = decide(want.name, want.w, want.h);
+    if (d.job && !d.meanwhile) return false;
+  }
+  return true;
+}
+
+bool SvgTextures::advance(Slice& slice) {
+  const RasterPlan& plan = slice.plan;
+  if (plan.bands.empty()) {
+    ++rasterCount_;
+    makeWhole(slice.job, plan);
+    return true;
+  }
+  const std::string& svg = sprite(slice.job.name).svg;
+  bool failed = !slice.out.texture && !lockStreamed(slice.out, plan.width, plan.height);
+  if (!failed && slice.fromCache) {
+    failed = !cache_->load(svg, plan.width, plan.height, textureFormat_, slice.out.pixels,
+                           slice.out.pitch);
+    slice.next = plan.pieces();
+  } else if (!failed) {
+    SDL_Surface* piece = rasterisePiece(plan, slice.next++);
+    failed =
+        !writeBand(plan, slice.next - 1, piece, slice.out.pixels, slice.out.pitch, textureFormat_);
+    if (piece) SDL_FreeSurface(piece);
+  }
+  if (!failed && slice.next < plan.pieces()) return false;
+  ++rasterCount_;
+  if (!failed && finishStreamed(slice.out, svg, plan, slice.fromCache)) {
+    store(sprite(slice.job.name), slice.job, slice.out.texture, plan.width, plan.height,
+          slice.out.opaque);
+    slice.out = {};
+    return true;
+  }
+  // Drawn again the plain way, at once.
+  discard(slice.out);
+  makeWhole(slice.job, planRaster(svg, plan.width, plan.height, 1));
+  return true;
 }
 
 SvgTextures::Entry* SvgTextures::keep(Sprite& s, const Job& job, SDL_Surface* surface,

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "engine/device/content.h"
+#include "engine/render/svg_raster.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -35,6 +37,10 @@ class SvgTextures {
   static constexpr float kMaxDownscale = 2.f;  // shrinking more than this wastes and aliases
   static constexpr float kHeadroom = 1.25f;
   static constexpr int kMaxSide = 4096;
+  // Within a budget, large pictures are made in bands this many rows high, one a piece: small
+  // enough for a few in a frame, large enough that parsing each band's SVG again does not
+  // cost more than drawing it.
+  static constexpr int kSliceRows = 48;
 
   struct Texture {
     SDL_Texture* texture = nullptr;
@@ -69,13 +75,23 @@ class SvgTextures {
   // A texture to draw the sprite at w × h pixels, or null when w or h is below one pixel.
   // An unknown sprite is logged once and drawn as the "missing sprite" art.
   const Texture* get(std::string_view name, float w, float h);
-  // Makes at once, on worker threads, every texture get() would rasterise for these draws
-  // (name, w, h) this frame; get() then finds them ready.
+  // Makes every texture get() would rasterise for these draws (name, w, h) this frame: at
+  // once, on worker threads, without a budget; else what the budget allows, the rest in the
+  // next calls. True when every draw has a texture to be drawn with now (get() then finds it);
+  // false when some picture is still being made.
   struct Want {
     std::string_view name;
     float w, h;
   };
-  void prepare(const std::vector<Want>& draws);
+  bool prepare(const std::vector<Want>& draws);
+  // Each prepare() makes pictures for at most `seconds` (at least one piece of one: a small
+  // picture, or a band of a large one), by `clock` (seconds; SDL's counter when empty); 0:
+  // everything at once (the default where there are worker threads, rasteriseBudget()).
+  void setFrameBudget(double seconds, std::function<double()> clock = {});
+  double frameBudget() const { return budget_; }
+  // Pieces made by the last prepare(), and the pictures still being made.
+  std::size_t piecesMade() const { return piecesMade_; }
+  std::size_t picturesPending() const { return slices_.size(); }
   // The sprite's width:height (0 when it draws nothing).
   float aspect(std::string_view name);
   // Advances the frame counter and frees what has not been used for a while.
@@ -89,6 +105,13 @@ class SvgTextures {
   struct SizeKey {
     int w, h;
     auto operator<=>(const SizeKey&) const = default;
+  };
+  struct Streamed {
+    SDL_Texture* texture = nullptr;
+    void* pixels = nullptr;
+    int pitch = 0;
+    bool inOpaqueFormat = false;
+    bool opaque = false;
   };
   struct Entry {
     Texture tex;
@@ -114,12 +137,40 @@ class SvgTextures {
   struct Decision {
     Entry* ready = nullptr;
     std::optional<Job> job;
+    Entry* meanwhile = nullptr;  // with a job: a texture good enough until it is made
   };
   // What get() does, without making anything: a cached texture, or the one to make.
   Decision decide(std::string_view name, float w, float h);
   Sprite& sprite(std::string_view name);
   // Makes the jobs' textures, bands of large ones and small ones side by side on threads.
   void run(std::vector<Job>& jobs);
+  // A picture made a piece at a time, over as many frames as the budget needs.
+  struct Slice {
+    Job job;
+    RasterPlan plan;
+    std::size_t next = 0;    // the piece to make next
+    Streamed out;            // a banded one's texture, written band by band
+    bool fromCache = false;  // read from the raster cache in one piece
+  };
+  // The plan for the job's picture in at most `maxBands` bands (0: bands for the budget).
+  RasterPlan planFor(const Job& job, int maxBands);
+  // The surface converted to the renderer's own format (the same one when it is, or cannot be).
+  SDL_Surface* inTextureFormat(SDL_Surface* surface) const;
+  // The job's picture drawn in one piece now (or the "missing sprite" art, logged).
+  void makeWhole(const Job& job, const RasterPlan& plan);
+  static void discard(Streamed& out);
+  // prepare() with a budget.
+  bool prepareWithin(const std::vector<Want>& draws);
+  // Makes the slice's next piece; true when the picture is then done (kept or given up).
+  bool advance(Slice& slice);
+  // A streaming texture for a banded picture, locked for writing (in the opaque format when
+  // there is one: large pictures are nearly all opaque backgrounds); false when none.
+  bool lockStreamed(Streamed& out, int w, int h);
+  // The written texture, unlocked and ready to draw: kept for later runs, marked opaque, or
+  // moved to a texture with alpha when it is not opaque after all. False (destroyed) when it
+  // cannot be.
+  bool finishStreamed(Streamed& out, const std::string& svg, const RasterPlan& plan,
+                      bool fromCache);
   // The job's texture from its picture (freed); when there is none, `whyNot` says why.
   Entry* keep(Sprite& s, const Job& job, SDL_Surface* surface, const std::string& whyNot);
   Entry* store(Sprite& s, const Job& job, SDL_Texture* texture, int w, int h, bool opaque);
@@ -136,6 +187,10 @@ class SvgTextures {
   std::uint32_t textureFormat_ = 0;  // the renderer's own format with alpha (0: unknown)
   std::uint32_t opaqueFormat_ = 0;   // textureFormat_ without alpha, for opaque pictures
   std::unique_ptr<RasterCache> cache_;
+  double budget_ = 0;
+  std::function<double()> clock_;
+  std::vector<Slice> slices_;  // in the order the last prepare() drew them
+  std::size_t piecesMade_ = 0;
 };
 
 }  // namespace hw

@@ -12,6 +12,11 @@ namespace hw {
 // the web.
 int workerThreads();
 
+// How long a frame may spend rasterising sprites (seconds; 0: no limit): where pictures are
+// drawn on the main thread alone (the web) a frame makes what fits and the rest waits for the
+// next ones; with worker threads everything is made at once.
+double rasteriseBudget();
+
 // Runs task(i) for i in 0..count on up to `threads` threads (this one included).
 void runParallel(std::size_t count, int threads, const std::function<void(std::size_t)>& task);
 

@@ -37,6 +37,10 @@ int workerThreads() {
   return std::min(usableCores(), 8);
 }
 
+double rasteriseBudget() {
+  return 0;
+}
+
 void runParallel(std::size_t count, int threads, const std::function<void(std::size_t)>& task) {
   std::atomic<std::size_t> next{0};
   auto work = [&] {

@@ -10,6 +10,11 @@ int workerThreads() {
   return 1;
 }
 
+// Half a 60 Hz frame: the rest is the frame's own work (a draw takes a few ms in WebGL).
+double rasteriseBudget() {
+  return 0.008;
+}
+
 void runParallel(std::size_t count, int, const std::function<void(std::size_t)>& task) {
   for (std::size_t i = 0; i < count; ++i) task(i);
 }
