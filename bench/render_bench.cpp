@@ -183,42 +183,58 @@ std::vector<SDL_Texture*> bareTextures(SDL_Renderer* r, int px) {
   return textures;
 }
 
-void BM_BusyRoom_BareSdl2(benchmark::State& state, bool x11, bool turning) {
-  if (!startVideo(state, x11 ? Video::X11 : Video::Dummy)) return;
+// Bare SDL2 as the peers draw: a window, a renderer made with `flags`, the four sprites at
+// px × px; then a frame a loop (events, the sky cleared, `draw(renderer, textures, frame)`,
+// one present), and everything made goes.
+template <typename Draw>
+void runBareSdl2(benchmark::State& state, Video v, Uint32 flags, int px, Draw draw) {
+  if (!startVideo(state, v)) return;
   SDL_Window* window = openWindow();
-  SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags);
+  if (!r) {
+    state.SkipWithError(SDL_GetError());
+  } else {
+    std::vector<SDL_Texture*> textures = bareTextures(r, px);
+    int frame = 0;
+    for (auto _ : state) {
+      SDL_PumpEvents();
+      SDL_SetRenderDrawColor(r, 165, 221, 246, 255);
+      SDL_RenderClear(r);
+      draw(r, textures, frame);
+      SDL_RenderPresent(r);
+      ++frame;
+    }
+    for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
+    SDL_DestroyRenderer(r);
+  }
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void BM_BusyRoom_BareSdl2(benchmark::State& state, bool x11, bool turning) {
   const float ppu = 720.f / 1080.f;
   const RoomLook look = lookOf(turning);
   const int px = static_cast<int>(std::lround(look.pixels));
-  std::vector<SDL_Texture*> textures = bareTextures(r, px);
-  int frame = 0;
-  for (auto _ : state) {
-    SDL_PumpEvents();
-    SDL_SetRenderDrawColor(r, 165, 221, 246, 255);
-    SDL_RenderClear(r);
-    for (int i = 0; i < kObjects; ++i) {
-      hw::Vec2 p = gridPoint(i);
-      float side = static_cast<float>(px), angle = 0;
-      if (i < kTweening) {
-        p.y += 20 + 20 * std::sin(frame * 0.1f + i);
-        if (look.turning) {
-          side *= 1.125f + 0.125f * std::sin(frame * 0.08f + i);
-          angle = std::fmod(frame * 3.f + i * 9, 360.f);
-        }
-      }
-      SDL_FRect dst{640 + p.x * ppu - side / 2, 360 - p.y * ppu - side / 2, side, side};
-      if (angle == 0)
-        SDL_RenderCopyF(r, textures[i % 4], nullptr, &dst);
-      else
-        SDL_RenderCopyExF(r, textures[i % 4], nullptr, &dst, angle, nullptr, SDL_FLIP_NONE);
-    }
-    SDL_RenderPresent(r);
-    ++frame;
-  }
-  for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
-  SDL_DestroyRenderer(r);
-  SDL_DestroyWindow(window);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  runBareSdl2(state, x11 ? Video::X11 : Video::Dummy, SDL_RENDERER_SOFTWARE, px,
+              [&](SDL_Renderer* r, const std::vector<SDL_Texture*>& textures, int frame) {
+                for (int i = 0; i < kObjects; ++i) {
+                  hw::Vec2 p = gridPoint(i);
+                  float side = static_cast<float>(px), angle = 0;
+                  if (i < kTweening) {
+                    p.y += 20 + 20 * std::sin(frame * 0.1f + i);
+                    if (look.turning) {
+                      side *= 1.125f + 0.125f * std::sin(frame * 0.08f + i);
+                      angle = std::fmod(frame * 3.f + i * 9, 360.f);
+                    }
+                  }
+                  SDL_FRect dst{640 + p.x * ppu - side / 2, 360 - p.y * ppu - side / 2, side, side};
+                  if (angle == 0)
+                    SDL_RenderCopyF(r, textures[i % 4], nullptr, &dst);
+                  else
+                    SDL_RenderCopyExF(r, textures[i % 4], nullptr, &dst, angle, nullptr,
+                                      SDL_FLIP_NONE);
+                }
+              });
 }
 
 BENCHMARK_CAPTURE(BM_BusyRoom_Hearthwood, x11, true, false)->Unit(benchmark::kMillisecond);
@@ -234,33 +250,15 @@ BENCHMARK_CAPTURE(BM_BusyRoom_BareSdl2, turning_dummy, false, true)->Unit(benchm
 // The real scenes' peer: bare SDL2 drawing 400 blended 64-pixel quads in a 25 × 16 grid over
 // the screen, every other one moving, one present a frame, with the variant's renderer.
 void BM_BareSdl2_400Quads(benchmark::State& state, Video v) {
-  if (!startVideo(state, v)) return;
-  SDL_Window* window = openWindow();
-  SDL_Renderer* r = SDL_CreateRenderer(
-      window, -1, accelerated(v) ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE);
-  if (!r) {
-    state.SkipWithError(SDL_GetError());
-  } else {
-    std::vector<SDL_Texture*> textures = bareTextures(r, 64);
-    int frame = 0;
-    for (auto _ : state) {
-      SDL_PumpEvents();
-      SDL_SetRenderDrawColor(r, 165, 221, 246, 255);
-      SDL_RenderClear(r);
-      for (int i = 0; i < 400; ++i) {
-        float y = 8.f + 44.f * (i / 25);
-        if (i % 2) y += 20 + 20 * std::sin(frame * 0.1f + i);
-        SDL_FRect dst{8.f + 50.f * (i % 25), y, 64, 64};
-        SDL_RenderCopyF(r, textures[i % 4], nullptr, &dst);
-      }
-      SDL_RenderPresent(r);
-      ++frame;
-    }
-    for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
-    SDL_DestroyRenderer(r);
-  }
-  SDL_DestroyWindow(window);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  runBareSdl2(state, v, accelerated(v) ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE, 64,
+              [](SDL_Renderer* r, const std::vector<SDL_Texture*>& textures, int frame) {
+                for (int i = 0; i < 400; ++i) {
+                  float y = 8.f + 44.f * (i / 25);
+                  if (i % 2) y += 20 + 20 * std::sin(frame * 0.1f + i);
+                  SDL_FRect dst{8.f + 50.f * (i % 25), y, 64, 64};
+                  SDL_RenderCopyF(r, textures[i % 4], nullptr, &dst);
+                }
+              });
 }
 BENCHMARK_CAPTURE(BM_BareSdl2_400Quads, x11, Video::X11)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BareSdl2_400Quads, gl, Video::Gl)->Unit(benchmark::kMillisecond);

@@ -11,10 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/modules.h"
 #include "engine/scene/scene_files.h"
+#include "fuzz/engine_once.h"
 
 namespace {
 
@@ -38,12 +37,7 @@ void write(const std::filesystem::path& file, std::string_view text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static bool ready = [] {
-    hw::registerEngineComponents();
-    hw::log::setEcho(false);
-    return true;
-  }();
-  (void)ready;
+  hw::fuzz::readyEngineOnce();
   // "scene ==== a.yaml ==== b.yaml": the scene may name the others in its include list.
   std::string_view input(reinterpret_cast<const char*>(data), size);
   const char* names[] = {"scenes/fuzz.yaml", "scenes/a.yaml", "scenes/b.yaml"};

@@ -3,18 +3,12 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/modules.h"
 #include "engine/scene/scene_files.h"
+#include "fuzz/engine_once.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static bool ready = [] {
-    hw::registerEngineComponents();
-    hw::log::setEcho(false);
-    return true;
-  }();
-  (void)ready;
+  hw::fuzz::readyEngineOnce();
   static hw::SceneFiles files{hw::Content(HW_FUZZ_CONTENT_DIR)};
   hw::World world;
   world.beginBatch();

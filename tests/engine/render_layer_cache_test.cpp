@@ -8,10 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "app/runtime.h"
 #include "engine/render/sdl_backend.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/image.h"
+#include "support/canvas_world.h"
 #include "support/render_frames.h"
 
 namespace hw {
@@ -24,10 +22,7 @@ constexpr int kSettle = LayerCache::kSettleFrames + 2;  // settled, then copied
 // In drawing order: an opaque plain backdrop and a translucent dim over the whole screen (a layer
 // worth keeping), then a half-filled bar, a piece, another piece over a corner of it, and a
 // piece far from all three.
-struct Scene {
-  Runtime runtime{test::renderFixtureConfig()};
-  World& world = runtime.world();
-  Object* canvas = world.createObject("Canvas");
+struct Scene : test::CanvasWorld {
   Image* backdrop = image("Backdrop", "", {2000, 1200}, {0, 0}, Color{0.9f, 0.85f, 0.7f, 1});
   Image* dim = image("Dim", "", {2000, 1200}, {0, 0}, Color{0, 0, 0, 0.5f});
   Image* bar = image("Bar", "red", {600, 80}, {0, 300});
@@ -35,20 +30,9 @@ struct Scene {
   Image* top = image("Top", "blue", {200, 200}, {50, 50});
   Image* corner = image("Corner", "red", {150, 150}, {-800, -400});
 
-  Scene() { canvas->addComponent<Canvas>(); }
-  Image* image(const char* name, const char* sprite, Vec2 size, Vec2 at,
-               Color color = {1, 1, 1, 1}) {
-    Object* o = world.createObject(name, canvas);
-    o->setLocalPosition({at.x, at.y, 0});
-    auto* i = o->addComponent<Image>();
-    if (*sprite) i->setSprite({sprite});
-    i->size = size;
-    i->setColor(color);
-    if (std::string(name) == "Bar") {
-      i->imageType = ImageType::Filled;
-      i->setFillAmount(0.5f);
-    }
-    return i;
+  Scene() {
+    bar->imageType = ImageType::Filled;
+    bar->setFillAmount(0.5f);
   }
 };
 

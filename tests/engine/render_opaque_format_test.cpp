@@ -8,10 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "app/runtime.h"
 #include "engine/render/sdl_backend.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/image.h"
+#include "support/canvas_world.h"
 #include "support/render_frames.h"
 
 namespace hw {
@@ -78,40 +76,23 @@ TEST(RenderOpaqueFormat, OpaqueSpritesAreMadeInTheWindowsFormatAndDrawTheSameByt
   ASSERT_FALSE(SDL_ISPIXELFORMAT_ALPHA(screen)) << "the test needs a window without alpha";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Runtime runtime{test::renderFixtureConfig()};
-    World& world = runtime.world();
-    Object* canvas = world.createObject("Canvas");
-    canvas->addComponent<Canvas>();
-    auto image = [&](const char* sprite, Vec2 size, Vec2 at) {
-      Object* o = world.createObject(sprite, canvas);
-      o->setLocalPosition({at.x, at.y, 0});
-      auto* i = o->addComponent<Image>();
-      i->setSprite({sprite});
-      i->size = size;
-      return i;
-    };
+    test::CanvasWorld scene;
+    World& world = scene.world;
     // An opaque backdrop and a picture with a hole over it showing its middle, both drawn in
     // bands, then the piece.
-    image("quarters", {2000, 1200}, {0, 0});
-    image("holed", {2000, 1200}, {0, 0});
+    scene.image("quarters", "quarters", {2000, 1200}, {0, 0});
+    scene.image("holed", "holed", {2000, 1200}, {0, 0});
     // Four colours: a scaled copy filters across their edges.
-    Image* piece = image("quarters", {400, 240}, {-500, -200});
+    Image* piece = scene.image("quarters", "quarters", {400, 240}, {-500, -200});
     c.draw(*piece);
 
-    auto screenFormat =
-        SdlBackend::forWindow(video.windows[0], Content(test::kRenderFixture), false, false);
-    auto withAlpha =
-        SdlBackend::forWindow(video.windows[1], Content(test::kRenderFixture), false, false);
+    test::WindowBackends backends(video);
+    SdlBackend *screenFormat = backends.first(), *withAlpha = backends.second();
     ASSERT_TRUE(screenFormat && withAlpha);
     withAlpha->sprites().useOpaqueFormat(0);
-    // The layer would copy most of these draws from its own texture.
-    screenFormat->useLayerCache(false);
-    withAlpha->useLayerCache(false);
     for (int frame = 0; frame < 2; ++frame) {
       if (frame == 1 && c.then) c.then(*piece);
-      Picture a = test::drawFrame(world, *screenFormat), b = test::drawFrame(world, *withAlpha);
-      ASSERT_EQ(a.width, kWidth);
-      EXPECT_TRUE(a.rgba == b.rgba) << "frame " << frame << " differs";
+      EXPECT_TRUE(test::sameFrame(world, *screenFormat, *withAlpha)) << "frame " << frame;
     }
     // The textures drawn: the copied opaque ones in the window's format, the rest with alpha.
     SvgTextures& sprites = screenFormat->sprites();

@@ -6,10 +6,8 @@
 
 #include <functional>
 
-#include "app/runtime.h"
 #include "engine/render/sdl_backend.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/image.h"
+#include "support/canvas_world.h"
 #include "support/render_frames.h"
 
 namespace hw {
@@ -75,34 +73,20 @@ TEST(RenderTurnCache, KeptTurnsDrawTheBytesSdlsRotationDraws) {
   ASSERT_TRUE(video.ok && video.windows[1]) << SDL_GetError();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Runtime runtime{test::renderFixtureConfig()};
-    World& world = runtime.world();
-    Object* canvas = world.createObject("Canvas");
-    canvas->addComponent<Canvas>();
-    Object* back = world.createObject("Back", canvas);
-    back->addComponent<Image>()->setSprite({"green"});
-    back->getComponent<Image>()->size = {2000, 1200};
-    Object* o = world.createObject("Turned", canvas);
-    o->setLocalPosition({c.at.x, c.at.y, 0});
-    o->setLocalRotation({0, 0, c.angle});
-    auto* image = o->addComponent<Image>();
-    image->setSprite({c.sprite});
-    image->size = c.size;
+    test::CanvasWorld scene;
+    World& world = scene.world;
+    scene.image("Back", "green", {2000, 1200}, {0, 0});
+    Image* image = scene.image("Turned", c.sprite, c.size, c.at);
+    image->object().setLocalRotation({0, 0, c.angle});
     c.look(*image);
 
-    auto kept =
-        SdlBackend::forWindow(video.windows[0], Content(test::kRenderFixture), false, false);
-    auto sdl = SdlBackend::forWindow(video.windows[1], Content(test::kRenderFixture), false, false);
+    test::WindowBackends backends(video);
+    SdlBackend *kept = backends.first(), *sdl = backends.second();
     ASSERT_TRUE(kept && sdl);
     sdl->useTurnCache(false);
-    // The layer would take the still ones out of the frames compared.
-    kept->useLayerCache(false);
-    sdl->useLayerCache(false);
     for (int frame = 0; frame < 8; ++frame) {
       if (c.move) c.move(*image, frame);
-      Picture a = test::drawFrame(world, *kept), b = test::drawFrame(world, *sdl);
-      ASSERT_EQ(a.width, kWidth);
-      EXPECT_TRUE(a.rgba == b.rgba) << "frame " << frame << " differs";
+      EXPECT_TRUE(test::sameFrame(world, *kept, *sdl)) << "frame " << frame;
     }
     // Kept, so the later frames compared came from the cache.
     EXPECT_EQ(kept->turnsKept(), c.kept);

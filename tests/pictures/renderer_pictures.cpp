@@ -42,28 +42,29 @@ struct Tolerance {
 };
 constexpr Tolerance kTolerance;
 
-struct Case {
+// The busy moment of each scene of the build list, by name: a level is played to it by its
+// script (tests/scripts/levels/NAME.script), the others play on their own. The scene's index
+// comes from scenes/build.yaml, so that it cannot drift from the name.
+struct Moment {
   const char* name;
-  int scene;
-  const char* script;  // under tests/scripts/levels (empty: the scene plays on its own)
-  double seconds;      // the busy moment
+  double seconds;
+  bool byScript;
 };
 
-const Case kCases[] = {
-    {"home", 0, "", 1.0},  // first launch: the privacy panel over the dim
-    {"loading", 1, "", 1.5},
-    {"garden", 2, "garden.script", 2.4},
-    {"tree_cutting", 3, "tree_cutting.script", 3.0},
-    {"car_drive", 4, "car_drive.script", 2.0},
-    {"house_front", 5, "house_front.script", 1.8},
-    {"crane", 6, "crane.script", 3.0},
-    {"bedroom", 7, "bedroom.script", 1.6},
-    {"kitchen", 8, "kitchen.script", 2.2},
-    {"living_room", 9, "living_room.script", 1.6},
-    {"grinder", 10, "grinder.script", 2.0},
-    {"quiz", 11, "quiz.script", 2.5},
-    {"splash", 12, "", 1.0},
-    {"ads_test", 13, "", 1.0},
+const Moment kMoments[] = {
+    {"home", 1.0, false},  // first launch: the privacy panel over the dim
+    {"loading", 1.5, false},  {"garden", 2.4, true},      {"tree_cutting", 3.0, true},
+    {"car_drive", 2.0, true}, {"house_front", 1.8, true}, {"crane", 3.0, true},
+    {"bedroom", 1.6, true},   {"kitchen", 2.2, true},     {"living_room", 1.6, true},
+    {"grinder", 2.0, true},   {"quiz", 2.5, true},        {"splash", 1.0, false},
+    {"ads_test", 1.0, false},
+};
+
+struct Case {
+  std::string name;
+  int scene = 0;
+  std::string script;  // under tests/scripts/levels (empty: the scene plays on its own)
+  double seconds = 0;
 };
 
 // A GPU path: SDL's render driver and how video reaches it.
@@ -119,6 +120,39 @@ std::string readText(const fs::path& file) {
   return text;
 }
 
+// A case for each scene of scenes/build.yaml ("N: NAME.yaml" lines), in its order; empty, with
+// the reason on standard error, when a scene has no moment above or a moment no scene.
+std::vector<Case> casesOf(const fs::path& source) {
+  std::vector<Case> cases;
+  const std::string list = readText(source / "scenes/build.yaml");
+  std::size_t at = 0;
+  while (at < list.size()) {
+    std::size_t end = list.find('\n', at);
+    if (end == std::string::npos) end = list.size();
+    const std::string line = list.substr(at, end - at);
+    at = end + 1;
+    int scene = -1, used = 0;
+    char file[128];
+    if (std::sscanf(line.c_str(), " %d: %127[A-Za-z0-9_].yaml%n", &scene, file, &used) != 2 ||
+        used == 0)
+      continue;
+    auto moment = std::find_if(std::begin(kMoments), std::end(kMoments),
+                               [&](const Moment& m) { return std::string(m.name) == file; });
+    if (moment == std::end(kMoments)) {
+      std::fprintf(stderr, "scene %d (%s.yaml) has no busy moment here\n", scene, file);
+      return {};
+    }
+    cases.push_back(
+        {file, scene, moment->byScript ? std::string(file) + ".script" : "", moment->seconds});
+  }
+  if (cases.size() != std::size(kMoments)) {
+    std::fprintf(stderr, "%zu busy moments for %zu scenes of the build list\n", std::size(kMoments),
+                 cases.size());
+    return {};
+  }
+  return cases;
+}
+
 struct Shot {
   fs::path png;
   std::string why;  // empty: written
@@ -140,7 +174,7 @@ Shot take(const std::string& binary, const fs::path& source, const fs::path& wor
                                 "--screenshot", shot.png.string()};
   // In a window the run is timed by the real clock, so its picture is near the headless one's.
   if (windowed) args.erase(args.begin() + 1);
-  if (*c.script) {
+  if (!c.script.empty()) {
     args.push_back("--script");
     args.push_back((source / "tests/scripts/levels" / c.script).string());
   }
@@ -196,11 +230,13 @@ int main(int argc, char** argv) {
   const std::string binary = argv[1];
   const fs::path source = argv[2], work = argv[3];
   fs::create_directories(work);
+  const std::vector<Case> cases = casesOf(source);
+  if (cases.empty()) return 1;
   // The GPU paths that can draw here: each draws the first case, or is left out.
   std::vector<const Path*> paths;
   for (const Path& p : kPaths) {
     Shot probe =
-        take(binary, source, work, kCases[0], std::string("probe_") + p.name, "accelerated", p.env);
+        take(binary, source, work, cases[0], std::string("probe_") + p.name, "accelerated", p.env);
     if (probe.why.empty())
       paths.push_back(&p);
     else
@@ -211,11 +247,10 @@ int main(int argc, char** argv) {
     return 77;
   }
   int failures = 0;
-  for (const Case& c : kCases) {
-    Shot software =
-        take(binary, source, work, c, std::string(c.name) + "_software", "software", {});
+  for (const Case& c : cases) {
+    Shot software = take(binary, source, work, c, c.name + "_software", "software", {});
     if (!software.why.empty()) {
-      std::printf("FAIL %s: the software picture: %s\n", c.name, software.why.c_str());
+      std::printf("FAIL %s: the software picture: %s\n", c.name.c_str(), software.why.c_str());
       ++failures;
       continue;
     }
@@ -223,11 +258,11 @@ int main(int argc, char** argv) {
     for (const Path* p : paths) {
       // The first case (a layer under the privacy panel) is also taken from a window.
       for (bool windowed : {false, true}) {
-        if (windowed && &c != &kCases[0]) continue;
-        std::string label = std::string(c.name) + " " + p->name + (windowed ? " window" : "");
-        Shot gpu = take(binary, source, work, c,
-                        std::string(c.name) + "_" + p->name + (windowed ? "_window" : ""),
-                        "accelerated", p->env, windowed);
+        if (windowed && &c != &cases[0]) continue;
+        std::string label = c.name + " " + p->name + (windowed ? " window" : "");
+        Shot gpu =
+            take(binary, source, work, c, c.name + "_" + p->name + (windowed ? "_window" : ""),
+                 "accelerated", p->env, windowed);
         SDL_Surface* picture = gpu.why.empty() ? loadRgba(gpu.png) : nullptr;
         if (!reference || !picture) {
           std::printf("FAIL %s: no picture: %s\n", label.c_str(), gpu.why.c_str());
@@ -247,6 +282,6 @@ int main(int argc, char** argv) {
     if (reference) SDL_FreeSurface(reference);
   }
   std::printf("%d of %zu pictures differ (pictures in %s)\n", failures,
-              (std::size(kCases) + 1) * paths.size(), work.c_str());
+              (cases.size() + 1) * paths.size(), work.c_str());
   return failures ? 1 : 0;
 }

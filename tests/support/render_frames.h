@@ -3,6 +3,9 @@
 #pragma once
 
 #include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
 
 #include "engine/render/draw_scene.h"
 #include "engine/render/sdl_backend.h"
@@ -40,5 +43,29 @@ struct DummyVideo {
   bool ok = false;
   SDL_Window* windows[2] = {nullptr, nullptr};
 };
+
+// A backend on each of the two windows over the render fixture's pictures, both without the
+// layer cache (it would copy the still sprites from its own texture, out of the frames
+// compared); one is null when it cannot be made.
+struct WindowBackends {
+  explicit WindowBackends(const DummyVideo& video) {
+    for (int i = 0; i < 2; ++i) {
+      made[i] = SdlBackend::forWindow(video.windows[i], Content(kRenderFixture), false, false);
+      if (made[i]) made[i]->useLayerCache(false);
+    }
+  }
+  SdlBackend* first() const { return made[0].get(); }
+  SdlBackend* second() const { return made[1].get(); }
+  std::unique_ptr<SdlBackend> made[2];
+};
+
+// Draws the next frame with each; whether both drew the very same bytes, and a whole frame.
+inline ::testing::AssertionResult sameFrame(World& world, SdlBackend& a, SdlBackend& b) {
+  Picture pa = drawFrame(world, a), pb = drawFrame(world, b);
+  if (pa.width == 0 || pa.width != a.outputSize().w)
+    return ::testing::AssertionFailure() << "no whole picture (" << pa.width << " wide)";
+  if (pa.rgba != pb.rgba) return ::testing::AssertionFailure() << "the pictures differ";
+  return ::testing::AssertionSuccess();
+}
 
 }  // namespace hw::test
