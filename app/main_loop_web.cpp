@@ -13,6 +13,9 @@
 EM_JS(void, hw_page_frame, (), {
   if (Module.hwFrame) Module.hwFrame();
 });
+EM_JS(void, hw_page_stepped, (double clock), {
+  if (Module.hwClock) Module.hwClock(clock);
+});
 EM_JS(void, hw_page_exit, (int code), {
   if (Module.hwExit) Module.hwExit(code);
 });
@@ -32,7 +35,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void hw_page_back() {
 }
 
 namespace hw {
-
 namespace {
 
 struct Running {
@@ -40,11 +42,14 @@ struct Running {
   std::function<int(int)> end;  // holds the run's video, kept after the end
 };
 Running* running = nullptr;  // the run under way; never freed once over (see frame)
+double lastClock = 0;        // the game's clock after the last displayed frame
 
 void frame(void*) {
   bool goesOn = running->loop->step();
   // The page counts the frames shown: not those held while their pictures are made.
   if (running->loop->presented()) hw_page_frame();
+  lastClock = running->loop->clock();
+  hw_page_stepped(lastClock);
   if (goesOn) return;
   emscripten_cancel_main_loop();
   // The world is torn down (its hooks write the store); the window and SDL's video are kept,
@@ -56,6 +61,15 @@ void frame(void*) {
 }
 
 }  // namespace
+}  // namespace hw
+
+// The game's clock now, mid-frame too (the page stamps each log line with it): what a
+// replay of recorded input keeps step with, since the page's frames fall behind real time.
+extern "C" EMSCRIPTEN_KEEPALIVE double hw_game_clock() {
+  return hw::running ? hw::running->loop->clock() : hw::lastClock;
+}
+
+namespace hw {
 
 int runLoop(std::unique_ptr<WindowLoop> loop, std::function<int(int)> end) {
   running = new Running{std::move(loop), std::move(end)};

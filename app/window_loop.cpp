@@ -59,6 +59,7 @@ class WindowLoop::Impl {
   void pace(Uint64 frameStart);
   int finish(bool started, bool keepWindow);
   bool presented() const { return !held_; }
+  double clock() const { return world_.time().unscaledTime; }
 
  private:
   bool open();
@@ -247,6 +248,9 @@ bool WindowLoop::presented() const {
 }
 void WindowLoop::pace(std::uint64_t frameStart) {
   impl_->pace(frameStart);
+}
+double WindowLoop::clock() const {
+  return impl_->clock();
 }
 int WindowLoop::finish(bool keepWindow) {
   return impl_->finish(started_, keepWindow);

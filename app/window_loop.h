@@ -50,6 +50,9 @@ class WindowLoop {
   // Waits out the displayed frame begun at `frameStart` (SDL's performance counter) where vsync
   // does not, and a tenth of a second a frame while paused: a blocking loop's pacing.
   void pace(std::uint64_t frameStart);
+  // The game's clock: seconds of the fixed steps run so far (the world's unscaled time, what a
+  // script's times and the input trace count), which falls behind real time in slow frames.
+  double clock() const;
   // Writes the --screenshot and closes the window, or leaves it showing the last frame
   // (`keepWindow`: the web's canvas, which SDL would shrink to nothing); the run's exit code.
   int finish(bool keepWindow = false);

@@ -3,7 +3,29 @@
 // the back key, sound on the first touch, and the service worker that keeps the game offline.
 'use strict';
 (function () {
-  const page = (window.hearthwood = { state: 'loading', exitCode: null, log: [], frames: 0 });
+  const page = (window.hearthwood = {
+    state: 'loading', exitCode: null, log: [], logClock: [], frames: 0, clock: 0, inputClock: null,
+    // Resolves with the game's clock after the first displayed frame that brings it to
+    // `seconds` (at once if it is there, or once the run has ended).
+    whenClock: (seconds) => new Promise((resolve) => {
+      if (page.clock >= seconds || page.state === 'exited') resolve(page.clock);
+      else clockWaiters.push({ seconds, resolve });
+    }),
+  });
+  let clockWaiters = [];
+  function wakeClockWaiters() {
+    const due = clockWaiters.filter((w) => page.clock >= w.seconds || page.state === 'exited');
+    clockWaiters = clockWaiters.filter((w) => !due.includes(w));
+    for (const w of due) w.resolve(page.clock);
+  }
+  // The game's clock this moment (a line logged mid-frame gets the step it was logged in).
+  function gameClock() {
+    try {
+      return Module.ccall('hw_game_clock', 'number', [], []);
+    } catch (e) {
+      return page.clock;
+    }
+  }
   const params = new URLSearchParams(window.location.search);
   const dataDir = params.get('data-dir') || '/data';
 
@@ -17,6 +39,7 @@
 
   function logLine(error, text) {
     page.log.push(text);
+    page.logClock.push(page.state === 'running' ? gameClock() : page.clock);
     if (error) console.error(text);
     else console.log(text);
   }
@@ -94,6 +117,11 @@
   // the ends are listened to as well as the starts.
   for (const kind of ['touchstart', 'touchend', 'pointerdown', 'pointerup', 'click', 'keydown'])
     window.addEventListener(kind, resumeSound, { capture: true, passive: true });
+  // The clock when a touch's start or end, or a key, last reached the page: the game takes it
+  // in the step after that (the next frame reads its events before stepping).
+  const inputArrived = () => { page.inputClock = page.clock; };
+  for (const kind of ['touchstart', 'touchend', 'touchcancel', 'keydown', 'keyup'])
+    window.addEventListener(kind, inputArrived, { capture: true, passive: true });
   document.addEventListener('visibilitychange', () => {
     const ctx = soundContext();
     if (!ctx) return;
@@ -109,11 +137,16 @@
     printErr: (text) => logLine(true, text),
     hwLog: logLine,
     hwFrame: () => { page.frames += 1; },
+    hwClock: (seconds) => {
+      page.clock = seconds;
+      wakeClockWaiters();
+    },
     hwExit: (code) => {
       if (page.state === 'exited') return;
       page.state = 'exited';
       page.exitCode = code;
       console.log('hearthwood exit ' + code);
+      wakeClockWaiters();
     },
     onAbort: (what) => {
       logLine(true, 'hearthwood aborted: ' + what);
@@ -159,6 +192,7 @@
   window.history.pushState({ hearthwood: true }, '');
   window.addEventListener('popstate', () => {
     window.history.pushState({ hearthwood: true }, '');
+    inputArrived();
     if (page.state === 'running') Module.ccall('hw_page_back', null, [], []);
   });
 

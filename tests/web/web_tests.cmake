@@ -23,6 +23,7 @@ if(HW_WEB_SITE)
     # NAME|FILE[|ARG...]: "|" and not ";" between the fields, since a ";" would split the entry.
     set(hw_web_tests
         "web_first_visit|first_visit_test.py" "web_touch|touch_test.py" "web_lifecycle|lifecycle_test.py"
+        "web_touch_whole_game|touch_whole_game_test.py"
         "web_script_whole_game|scripts_test.py|whole_game" "web_script_whole_game_offline|scripts_test.py|whole_game_offline")
     foreach(entry IN LISTS hw_web_tests)
       string(REPLACE "|" ";" entry "${entry}")

@@ -2,13 +2,15 @@
 """Plays a script's gestures in the browser by finger: the desktop build replays the script
 headless with HW_INPUT_TRACE, on a screen of the phone's shape, and its presses, moves,
 releases and back keys are sent to the page as touches (Input.dispatchTouchEvent) and the
-browser's back, at the times they happened; then the page's log must show the same scenes,
-in the same order, and the same drops as the desktop run's.
+browser's back, each when the page's game clock has reached the time the desktop gave it;
+then the page's log must show the same scenes, in the same order, and the same drops as the
+desktop run's.
 
   touch_replay.py SITE [--binary build/asan/app/hearthwood] [--script tests/scripts/whole_game_offline.script]
-                  [--phone 844x390] [--shots DIR] [--content DIR]"""
+                  [--phone 844x390] [--scale 3] [--shots DIR] [--content DIR]"""
 
 import argparse
+import json
 import os
 import re
 import subprocess
@@ -23,11 +25,22 @@ from game_page import Game  # noqa: E402
 from static_site import StaticServer, served_folder  # noqa: E402
 
 SOURCE = os.path.normpath(os.path.join(HERE, "..", ".."))
-# What the comparison reads: scenes as they load and the game's drops and cuts.
+# What the replay keeps step on and the comparison reads: scenes as they load, the game's
+# drops and cuts, the loading screen's next.
 MILESTONE = re.compile(r"^(scene loaded: .*|Action Performed .*|loading screen: next opens scene .*)$")
+SCENE = re.compile(r"^scene loaded: (\d+) (\S+)")
+# Scenes that are not levels: home, the loading screen, the splash.
+NOT_LEVELS = {"0", "1", "12"}
+# How much later than the desktop (in the page's game clock, after the last milestone) the page
+# may log a milestone: a touch reaches the game up to a slow frame's steps late.
+MILESTONE_SLACK = 3.0
+# A drag's picture is taken at this many moves after its press.
+SHOT_AT_MOVE = 6
 
 
 def desktop_trace(binary, script, screen, offline, seed, tmp, content=None):
+    """Runs the script headless on the desktop; returns the trace's events, each (seconds,
+    kind, what): ("down"|"move"|"up", (x, y)), ("back", None), ("log", milestone line)."""
     trace = os.path.join(tmp, "trace")
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", HW_INPUT_TRACE=trace)
     args = [binary, "--headless", "--screen", screen, "--seed", str(seed), "--data-dir",
@@ -36,80 +49,191 @@ def desktop_trace(binary, script, screen, offline, seed, tmp, content=None):
         args.append("--offline")
     if content:
         args += ["--content", content]
-    run = subprocess.run(args, env=env, capture_output=True, text=True, timeout=600)
+    run = subprocess.run(args, env=env, capture_output=True, text=True, timeout=900)
     if run.returncode != 0:
         raise SystemExit(f"the desktop run failed ({run.returncode}): {run.stderr[-2000:]}")
+    return read_trace(trace)
+
+
+def read_trace(path):
     events = []
-    for line in open(trace):
+    for line in open(path):
         t, kind, rest = (line.rstrip("\n").split(" ", 2) + [""])[:3]
         if kind == "log":
             if MILESTONE.match(rest):
                 events.append((float(t), kind, rest))
+        elif kind == "back":
+            events.append((float(t), kind, None))
         else:
             events.append((float(t), kind, tuple(float(v) for v in rest.split()[:2])))
-    return events, [l for l in run.stderr.splitlines() if MILESTONE.match(l)]
+    return events
 
 
-def replay(g, events, shots):
-    """Sends each gesture at its time after the last milestone the desktop logged before it,
-    once the page has logged that milestone too: the page's clock falls behind real time
-    while a scene's pictures are made, so a gesture keeps its place in its scene, not in the
-    run. Returns the milestone the page did not reach in 40 s, or None."""
-    g.wait("hearthwood.frames >= 1", 60)
-    anchor_desktop, anchor_page = 0.0, time.monotonic()
-    seen = {}
-    down = False
-    next_shot = 30.0
-    gesture = []  # the last gesture, from its press to its release, with its times
+def shot_points(events):
+    """Where to take one picture in each level: SHOT_AT_MOVE moves into the level's last drag
+    that long (its first ones are often the wrong moves a script tries, or made under the pause
+    panel), else at its last press, else (a level that plays itself) 3 s after it loaded.
+    Returns {event index: (file name, seconds after that event)}."""
+    shots = {}
+    name = chosen = moves = loaded = None
 
-    def send(kind, what):
-        nonlocal down
+    def close():
+        if name:
+            shots[chosen[1] if chosen else loaded] = (name, 0 if chosen else 3.0)
+
+    for i, (_, kind, what) in enumerate(events):
+        m = SCENE.match(what) if kind == "log" else None
+        if m:
+            close()
+            number, scene = m.groups()
+            name = None if number in NOT_LEVELS else f"by_finger_{int(number):02d}_{scene}.png"
+            chosen = moves = None
+            loaded = i
+        elif name and kind == "down":
+            moves = 0
+            if chosen is None or chosen[0] == "press":
+                chosen = ("press", i)
+        elif name and kind == "move" and moves is not None:
+            moves += 1
+            if moves == SHOT_AT_MOVE:
+                chosen = ("drag", i)
+        elif kind == "up":
+            moves = None
+    close()
+    return shots
+
+
+class FingerReplay:
+    """Sends the trace's gestures to the page, each once the page's game clock has reached its
+    time. The clock, not the wall clock: the page's frames fall behind real time (SwiftShader,
+    scene loads), and a frame catches up only a few steps. After each milestone, the times
+    count from the page's clock when it logged the same line, so a touch that reached the game
+    a step late shifts what follows by that step, as it did the game."""
+
+    def __init__(self, game, events, shots=None, verbose=False):
+        self.g = game
+        self.verbose = verbose
+        self.events = events
+        self.shots = shots
+        self.shot_at = shot_points(events) if shots else {}
+        self.offset = 0.0   # the page's clock less the desktop's, from the last milestone
+        self.clock = 0.0    # the page's clock as last read
+        self.sent_at = -1.0  # the page's clock when the last press, release or back was sent
+        self.log_from = 0   # the page's log is searched for the next milestone from here
+        self.down = False
+        self.lateness = []  # how far past each touch's time the page's clock was when it was sent
+        self.pictures = []
+
+    def until(self, seconds):
+        """Waits for the first displayed frame that brings the page's clock to `seconds`."""
+        if self.clock < seconds:
+            self.clock = self.g.js(f"hearthwood.whenClock({seconds!r})", timeout=120)
+        return self.clock
+
+    def milestone(self, line, desktop_at):
+        """Waits until the page logs `line` (after the last milestone); returns the page's clock
+        when it did, or None once its clock has passed the desktop's time by MILESTONE_SLACK."""
+        limit = desktop_at + self.offset + MILESTONE_SLACK
+        found = self.g.js(f"""(async () => {{
+          const h = hearthwood, line = {json.dumps(line)};
+          for (let from = {self.log_from};;) {{
+            for (; from < h.log.length; from++)
+              if (h.log[from] === line) return [from, h.logClock[from], h.clock];
+            if (h.state === 'exited' || h.clock > {limit!r}) return [-1, 0, h.clock];
+            await h.whenClock(h.clock + 0.001);
+          }}
+        }})()""", timeout=300)
+        index, at, self.clock = found
+        if index < 0:
+            return None
+        self.log_from = index + 1
+        return at
+
+    def send(self, kind, what):
+        g = self.g
         if kind == "down":
             g.touch_down(what)
-            down = True
-        elif kind == "move" and down:
+            self.down = True
+        elif kind == "move":
             g.touch_move(what)
         elif kind == "up":
             g.touch_up()
-            down = False
+            self.down = False
         elif kind == "back":
             g.history_back()
 
-    for t, kind, what in events:
-        if kind == "log":
-            seen[what] = seen.get(what, 0) + 1
-            # A touch that came before the game was ready for it (a button not yet shown) did
-            # nothing: the finger tries the same gesture again, as a child would.
-            for attempt in range(6):
-                deadline = time.monotonic() + (2 if attempt < 5 else 30)
-                while sum(1 for l in g.log() if l == what) < seen[what] and time.monotonic() < deadline:
-                    time.sleep(0.02)
-                if sum(1 for l in g.log() if l == what) >= seen[what]:
-                    break
-                if attempt == 5 or not gesture:
+    def run(self):
+        """Plays every event; returns the first milestone the page did not log, or None."""
+        self.g.wait("hearthwood.frames >= 1", 60)
+        events = self.events
+        for i, (t, kind, what) in enumerate(events):
+            if kind == "log":
+                at = self.milestone(what, t)
+                if at is None:
                     return what
-                start = time.monotonic()
-                for gt, gk, gw in gesture:
-                    delay = start + (gt - gesture[0][0]) - time.monotonic()
-                    if delay > 0:
-                        time.sleep(delay)
-                    send(gk, gw)
-            anchor_desktop, anchor_page = t, time.monotonic()
-            if what.startswith("scene loaded"):
-                # The scene's first frames make its pictures: its clock starts after them.
-                g.wait_frames(3, timeout=30)
-                anchor_page = time.monotonic() - 3 / 60
-            continue
-        delay = anchor_page + (t - anchor_desktop) - time.monotonic()
-        if delay > 0:
-            time.sleep(delay)
-        if kind in ("down", "back"):
-            gesture = []
-        gesture.append((t, kind, what))
-        send(kind, what)
-        if shots and t >= next_shot:
-            g.screenshot(os.path.join(shots, f"by_finger_{int(t):03d}s.png"))
-            next_shot += 30
+                self.offset = max(self.offset, at - t)
+                self.picture(i, at)
+                continue
+            if kind == "move":
+                if not self.down:
+                    continue
+                # A later move already due passes this one over: the finger is where the page's
+                # clock says it is, and the replay keeps up with the page.
+                nt, nkind, _ = events[i + 1] if i + 1 < len(events) else (0, None, None)
+                if nkind == "move" and nt + self.offset <= self.clock:
+                    continue
+            due = t + self.offset
+            self.until(due)
+            if kind != "move" and self.clock <= self.sent_at:
+                # Not a press and its release in one step: the game sees each in a frame.
+                self.until(self.sent_at + 0.5 / 60)
+            self.send(kind, what)
+            # Where the page's clock stood when the touch reached it (the game takes it in
+            # the next step, as the desktop took it in the step after its time).
+            self.clock, taken = self.g.js("[hearthwood.clock, hearthwood.inputClock]")
+            if kind == "move":
+                taken = self.clock  # a move's arrival is not recorded: at the latest now
+            self.lateness.append(taken - due)
+            if kind != "move":
+                self.sent_at = taken
+                # The game took it that much later than the desktop did, and so what it set off:
+                # what follows keeps its distance from it, never less (a script's next gesture
+                # often comes the very step the game is ready for it).
+                self.offset = taken - t
+                if self.verbose:
+                    print(f"{kind:4} {what} desktop {t:.3f} page {self.clock:.3f} (+{self.offset:.3f})")
+            self.picture(i, self.clock)
+        return None
+
+    def picture(self, i, at):
+        """The picture chosen for a level, at the first event sent from its own on (a move the
+        page's clock had passed is not sent)."""
+        shot = next((k for k in self.shot_at if k <= i), None)
+        if shot is None:
+            return
+        name, delay = self.shot_at.pop(shot)
+        self.until(at + delay)
+        path = os.path.join(self.shots, name)
+        self.g.screenshot(path)
+        self.pictures.append(path)
+
+
+def page_store(g, data_dir="/data"):
+    """The store as the page's file system holds it (what IndexedDB is synced from)."""
+    text = g.js(f"(() => {{ try {{ return FS.readFile('{data_dir}/store.json', {{encoding: 'utf8'}}); }}"
+                f" catch (e) {{ return null; }} }})()")
+    return json.loads(text) if text else None
+
+
+def milestones(lines):
+    return [line for line in lines if MILESTONE.match(line)]
+
+
+def first_difference(desktop, web):
+    """The index of the first milestone the page did not log as the desktop did, or None."""
+    for i in range(max(len(desktop), len(web))):
+        if i >= len(desktop) or i >= len(web) or desktop[i] != web[i]:
+            return i
     return None
 
 
@@ -123,13 +247,15 @@ def main():
     ap.add_argument("--online", action="store_true")
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--shots")
+    ap.add_argument("--verbose", action="store_true", help="print each press and release as it is sent")
     ap.add_argument("--content", help="the desktop's content folder, when the site was built from another tree")
     a = ap.parse_args()
     w, h = (int(v) for v in a.phone.split("x"))
     if a.shots:
         os.makedirs(a.shots, exist_ok=True)
     with tempfile.TemporaryDirectory(prefix="hw-replay-") as tmp:
-        events, desktop = desktop_trace(a.binary, a.script, f"{w * 3}x{h * 3}", not a.online, a.seed, tmp, a.content)
+        events = desktop_trace(a.binary, a.script, f"{w * 3}x{h * 3}", not a.online, a.seed, tmp, a.content)
+        desktop = [e[2] for e in events if e[1] == "log"]
         print(f"desktop: {sum(1 for e in events if e[1] != 'log')} touch events over {events[-1][0]:.0f} s, "
               f"{len(desktop)} milestones")
         folder = served_folder(a.site, SOURCE, tmp)
@@ -138,24 +264,37 @@ def main():
             g = Game(s, server.url)
             g.phone(w, h, scale=a.scale)
             g.open(seed=a.seed, offline=not a.online)
-            lost = replay(g, events, a.shots)
+            started = time.monotonic()
+            replay = FingerReplay(g, events, a.shots, verbose=a.verbose)
+            lost = replay.run()
             if lost:
-                print(f"the page never logged {lost!r}")
-            time.sleep(3)
+                print(f"the page never logged {lost!r}; its clock is at {g.js('hearthwood.clock'):.3f}, its last lines:")
+                for line, at in g.js("hearthwood.log.map((l, i) => [l, hearthwood.logClock[i]]).slice(-12)"):
+                    print(f"  {at:9.3f} {line}")
+                if a.shots:
+                    g.screenshot(os.path.join(a.shots, "by_finger_lost.png"))
+            g.wait_frames(10)
             if a.shots:
                 g.screenshot(os.path.join(a.shots, "by_finger_end.png"))
-            web = [l for l in g.log() if MILESTONE.match(l)]
+            web = milestones(g.log())
             errors = g.errors()
+            store = page_store(g)
             s.close()
         folder.cleanup()
-    for i, (d, wl) in enumerate(zip(desktop, web + [None] * len(desktop))):
-        if d != wl:
-            print(f"first difference at milestone {i}: desktop {d!r}, browser {wl!r}")
-            print("browser milestones:", *web[max(0, i - 5):i + 3], sep="\n  ")
-            return 1
+    late = sorted(replay.lateness)
+    print(f"replayed in {time.monotonic() - started:.0f} s; touches sent after their time by a median "
+          f"{late[len(late) // 2] * 1000:.0f} ms, at most {late[-1] * 1000:.0f} ms of the game's clock")
+    print("pictures:", *replay.pictures, sep="\n  ")
+    print("store:", store)
+    i = first_difference(desktop, web)
+    if i is not None:
+        print(f"first difference at milestone {i}: desktop {desktop[i] if i < len(desktop) else None!r}, "
+              f"browser {web[i] if i < len(web) else None!r}")
+        print("browser milestones:", *web[max(0, i - 5):i + 3], sep="\n  ")
+        return 1
     print(f"browser: the same {len(desktop)} milestones, from {desktop[0]!r} to {desktop[-1]!r}; "
           f"{len(errors)} console errors {errors[:5]}")
-    return 0 if not errors and len(web) == len(desktop) else 1
+    return 0 if not errors else 1
 
 
 if __name__ == "__main__":
