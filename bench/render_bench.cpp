@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -32,6 +33,7 @@
 #include "bench/smoke.h"
 #include "engine/core/log.h"
 #include "engine/device/content.h"
+#include "engine/render/raster_cache.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sdl_backend.h"
 #include "engine/tween/tween.h"
@@ -418,5 +420,44 @@ const bool kRealScenes = [] {
 }();
 
 }  // namespace
+
+// The raster cache reading back a kept picture of the backdrop's size on a 1280-wide screen
+// (1600 × 720: the largest a launch reads), through its checked read; beside it the peer,
+// the same file's bytes read straight into the pixels with stdio, the least it could cost.
+// The file is in the page cache after the first run, as on a repeat launch.
+constexpr int kKeptW = 1600, kKeptH = 720;
+const char* const kKeptSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="9"/>)";
+
+struct KeptPicture {
+  hw::test::TempFolder folder;
+  hw::RasterCache cache{folder / "cache"};
+  std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(kKeptW * kKeptH * 4, 0x5a);
+  std::filesystem::path file;
+  KeptPicture() {
+    cache.save(kKeptSvg, kKeptW, kKeptH, SDL_PIXELFORMAT_ARGB8888, pixels.data(), kKeptW * 4);
+    for (const auto& e : std::filesystem::directory_iterator(folder / "cache")) file = e.path();
+  }
+};
+
+void BM_RasterCacheRead(benchmark::State& state) {
+  KeptPicture kept;
+  for (auto _ : state)
+    if (!kept.cache.load(kKeptSvg, kKeptW, kKeptH, SDL_PIXELFORMAT_ARGB8888, kept.pixels.data(),
+                         kKeptW * 4))
+      state.SkipWithError("the kept picture was not read back");
+}
+BENCHMARK(BM_RasterCacheRead)->Unit(benchmark::kMicrosecond);
+
+void BM_RasterCacheRead_Fread(benchmark::State& state) {
+  KeptPicture kept;
+  for (auto _ : state) {
+    std::FILE* f = std::fopen(kept.file.c_str(), "rb");
+    if (!f || std::fseek(f, 32, SEEK_SET) != 0 ||
+        std::fread(kept.pixels.data(), kept.pixels.size(), 1, f) != 1)
+      state.SkipWithError("the kept file could not be read");
+    if (f) std::fclose(f);
+  }
+}
+BENCHMARK(BM_RasterCacheRead_Fread)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
