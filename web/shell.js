@@ -174,7 +174,7 @@
           removeRunDependency('hw-storage');
         };
         // IDBFS loses some of IndexedDB's failures and never answers: the game starts anyway.
-        watchdog = setTimeout(() => read(new Error('no answer in 5 s')), 5000);
+        watchdog = setTimeout(() => read(new Error('no answer in 10 s')), 10000);
         FS.syncfs(true, read);
       },
     ],

@@ -31,7 +31,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void hw_storage_sync_recovered() {
 EM_JS(void, hw_sync_storage, (), {
   var s = Module.hwStorageSync;
   if (!s) {
-    var kAnswerMs = 5000, kFirstRetryMs = 500, kLongestRetryMs = 8000;
+    var kAnswerMs = 10000, kFirstRetryMs = 500, kLongestRetryMs = 8000;
     s = Module.hwStorageSync = {running: false, again: false, failing: false, attempt: 0,
                                 watchdog: null, retry: null, delay: 0};
     var why = function(err) {
