@@ -311,6 +311,7 @@ struct PlayFigures {
   double seconds = 0, cpu = 0, worst = 0;       // over the frames timed
   double kept = 0, rebuilt = 0, over = 0;       // layer draws, summed over the frames timed
   double objects = 0, calls = 0, switches = 0;  // draws and draw calls, summed likewise
+  double screens = 0;                           // pixels filled, in screens, summed likewise
   double textureBytes = 0;                      // the most held at once
 };
 
@@ -359,6 +360,7 @@ PlayFigures playLevel(SDL_Window* window, const LevelPlay& level, long frameLimi
     out.kept += s.kept, out.rebuilt += s.rebuilt, out.over += s.drawn;
     hw::SdlBackend::DrawStats d = backend->drawStats();
     out.objects += d.objects, out.calls += d.calls, out.switches += d.textureSwitches;
+    out.screens += d.screens;
     out.textureBytes = std::max(out.textureBytes, static_cast<double>(backend->textureBytes()));
   }
   if (!player && drawn.runtime.world().sceneIndex() != level.scene)
@@ -373,7 +375,7 @@ PlayFigures playLevel(SDL_Window* window, const LevelPlay& level, long frameLimi
 void BM_RealScene(benchmark::State& state, Video v, const LevelPlay& level) {
   // Every run has every counter, a skipped one too: a CSV's columns are the first run's.
   for (const char* c : {"frames", "cpu_ms", "worst_ms", "kept", "rebuilt", "over", "objects",
-                        "calls", "switches", "texture_mib"})
+                        "calls", "switches", "screens", "texture_mib"})
     state.counters[c] = 0;
   if (!startVideo(state, v)) return;
   SDL_Window* window = openWindow();
@@ -399,6 +401,8 @@ void BM_RealScene(benchmark::State& state, Video v, const LevelPlay& level) {
     state.counters["objects"] = play.objects / n;
     state.counters["calls"] = play.calls / n;
     state.counters["switches"] = play.switches / n;
+    // The pixels an average frame fills (its draws and the layer's copy), in screens.
+    state.counters["screens"] = play.screens / n;
     state.counters["texture_mib"] = play.textureBytes / (1024.0 * 1024.0);
   }
   hw::log::setEcho(true);

@@ -148,6 +148,9 @@ VIEWPORTS = {
 BUSY_START_S = 1.0
 BUSY_SECONDS = 10.0
 BUDGET_MS = 16.7
+# An interval this long missed a display frame: animation frames come at the display's period
+# (16.67 ms here) give or take a fraction of a millisecond, so 16.8 is no dropped frame.
+MISSED_MS = 20.0
 
 
 def load():
@@ -160,7 +163,8 @@ def spread(values):
         return None
     v = sorted(values)
     return {"median": statistics.median(v), "p95": v[min(len(v) - 1, int(round(0.95 * (len(v) - 1))))],
-            "worst": v[-1], "over": sum(1 for x in v if x > BUDGET_MS), "count": len(v)}
+            "worst": v[-1], "over": sum(1 for x in v if x > BUDGET_MS),
+            "missed": sum(1 for x in v if x > MISSED_MS), "count": len(v)}
 
 
 def frames(site, tmp, levels, viewports):
@@ -197,12 +201,12 @@ def print_frames(rows):
     print(f"frames over a {BUSY_SECONDS:.0f} s busy stretch from {BUSY_START_S:.0f} s after the first frame "
           f"(callback = the main-loop callback; interval = between animation frames), ms:")
     print(f"  {'level':<18}{'view':<6}{'exit':>4}{'frames':>7}  {'callback med/p95/worst':>22}{'>16.7':>6}"
-          f"  {'interval med/p95/worst':>22}{'>16.7':>6}  {'whole run worst cb/int':>22}  load")
+          f"  {'interval med/p95/worst':>22}{'>16.7':>6}{'>20':>5}  {'whole run worst cb/int':>22}  load")
     for r in rows:
         c, i = r["callback"], r["interval"]
         three = lambda d: f"{d['median']:.1f}/{d['p95']:.1f}/{d['worst']:.1f}" if d else "-"
         print(f"  {r['level']:<18}{r['viewport']:<6}{r['exit']:>4}{c['count'] if c else 0:>7}  {three(c):>22}"
-              f"{c['over'] if c else 0:>6}  {three(i):>22}{i['over'] if i else 0:>6}"
+              f"{c['over'] if c else 0:>6}  {three(i):>22}{i['over'] if i else 0:>6}{i['missed'] if i else 0:>5}"
               f"  {r['run_worst_callback'] or 0:>10.1f}/{r['run_worst_interval'] or 0:<11.1f}  {r['load']}")
 
 

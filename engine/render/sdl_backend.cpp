@@ -431,6 +431,7 @@ void SdlBackend::flush() {
         drawn_, shown_, clear_, outputSize(), [&](std::size_t i) { drawNow(drawn_[i]); },
         [&] { drawBatch(); });
     layerStats_ = layers_->stats();
+    if (layerStats_.layer() > 0) stats_.screens += 1;  // its copy
     drawBatch();
     return;
   }
@@ -497,6 +498,10 @@ std::optional<LayerDraw> SdlBackend::resolve(Pending& p) {
 
 void SdlBackend::drawNow(const LayerDraw& d) {
   ++stats_.objects;
+  const PixelSize screen = outputSize();
+  const PixelRect r = d.reach(screen);
+  if (screen.w > 0 && screen.h > 0)
+    stats_.screens += static_cast<double>(r.w) * r.h / (static_cast<double>(screen.w) * screen.h);
   if (!software_) return batchMesh(d);
   setClip(d.clip);
   drawMesh(d.texture, d.serial, d.tw, d.th, d.mesh, d.tint, d.snap);

@@ -79,8 +79,11 @@ class SdlBackend final : public RenderBackend {
   // draw calls made for them, and how often a call's texture differed from the last one's.
   // An accelerated renderer draws neighbouring draws that share a texture, blending and clip
   // in one call; the software one draws each alone, and the static layer's draws not at all.
+  // `screens`: the pixels those draws and the static layer's copy covered, in screens (what a
+  // GPU's frame costs in filling).
   struct DrawStats {
     std::size_t objects = 0, calls = 0, textureSwitches = 0;
+    double screens = 0;
   };
   DrawStats drawStats() const { return lastStats_; }
   // Bytes held in textures: sprites, texts, run-time pixels, the static layer, the frame.
