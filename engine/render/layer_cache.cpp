@@ -74,8 +74,8 @@ PixelRect LayerDraw::reach(PixelSize screen) const {
   return {left, top, right - left, bottom - top};
 }
 
-LayerCache::LayerCache(SDL_Renderer* renderer, std::uint32_t format, SDL_Texture* screen)
-    : renderer_(renderer), format_(format), screen_(screen) {}
+LayerCache::LayerCache(SDL_Renderer* renderer, std::uint32_t format, SDL_Texture* screen, bool gpu)
+    : renderer_(renderer), format_(format), screen_(screen), gpu_(gpu) {}
 
 LayerCache::~LayerCache() {
   dropTexture();
@@ -189,7 +189,17 @@ void LayerCache::drawFrame(std::span<const LayerDraw> draws, std::span<const Lay
       outside.push_back(reach[i]);
     }
   }
-  const auto added = static_cast<std::size_t>(std::count(add.begin(), add.end(), true));
+  auto added = static_cast<std::size_t>(std::count(add.begin(), add.end(), true));
+  if (gpu_ && valid && added > 0) {
+    // Left out, they are drawn over the layer, which nothing of theirs comes before.
+    double area = 0;
+    for (std::size_t i = 0; i < n; ++i)
+      if (add[i]) area += static_cast<double>(reach[i].w) * reach[i].h;
+    if (area < kGpuExtendScreens * static_cast<double>(screen.w) * screen.h) {
+      add.assign(n, false);
+      added = 0;
+    }
+  }
   if (!valid &&
       (added == 0 || cost(draws, reach, add, screen) < kWorthCopies || !makeTexture(screen))) {
     dropTexture();

@@ -63,9 +63,15 @@ class LayerCache {
   // long wait costs more than the rebuild that one more change of it would cost.
   static constexpr float kCostlyCopies = 8.f;
   static constexpr int kQuickSettleFrames = 3;
+  // On a GPU a draw over the layer costs only its pixels, while drawing into the layer changes
+  // the render target, which makes WebGL wait for the GPU (SDL checks the new target): a valid
+  // layer takes settled draws in only when they fill at least this many screens.
+  static constexpr float kGpuExtendScreens = 0.5f;
   // `format`: the screen's pixel format, so the layer holds the very bytes the screen would.
-  // `screen`: the render target that is the screen (null: the window).
-  LayerCache(SDL_Renderer* renderer, std::uint32_t format, SDL_Texture* screen = nullptr);
+  // `screen`: the render target that is the screen (null: the window). `gpu`: the renderer
+  // draws on a GPU (see kGpuExtendScreens).
+  LayerCache(SDL_Renderer* renderer, std::uint32_t format, SDL_Texture* screen = nullptr,
+             bool gpu = false);
   ~LayerCache();
   LayerCache(const LayerCache&) = delete;
   LayerCache& operator=(const LayerCache&) = delete;
@@ -104,6 +110,7 @@ class LayerCache {
   SDL_Renderer* renderer_;
   std::uint32_t format_;
   SDL_Texture* screen_;
+  bool gpu_;
   SDL_Texture* texture_ = nullptr;
   PixelSize size_;
   Color clear_;

@@ -139,7 +139,8 @@ void SdlBackend::useLayerCache(bool on) {
   // An accelerated renderer's layer is a texture every GPU path takes as a target (OpenGL,
   // OpenGL ES 2, WebGL); on llvmpipe drawing is what a frame costs there too.
   if (!software_)
-    layers_ = std::make_unique<LayerCache>(renderer_, SDL_PIXELFORMAT_ARGB8888, frameTexture_);
+    layers_ = std::make_unique<LayerCache>(renderer_, SDL_PIXELFORMAT_ARGB8888, frameTexture_,
+                                           /*gpu=*/true);
   else if (screenFormat_ != SDL_PIXELFORMAT_UNKNOWN)
     layers_ = std::make_unique<LayerCache>(renderer_, screenFormat_);
 }
