@@ -415,8 +415,9 @@ void SdlBackend::flush() {
       wants.push_back({p.image.sprite, p.image.wholeSize.x, p.image.wholeSize.y});
   }
   // Nothing of a frame whose pictures are not all made is drawn (on the web, a draw into the
-  // canvas would be shown).
-  held_ = !sprites_->prepare(wants) || held_;
+  // canvas would be shown). The first frame's are made at once: there is nothing on screen
+  // yet to keep moving, and slices would only wait for the display between them.
+  held_ = !sprites_->prepare(wants, !presentedOnce_) || held_;
   if (held_) {
     pending_.clear();
     return;

@@ -167,8 +167,8 @@ const SvgTextures::Texture* SvgTextures::get(std::string_view name, float w, flo
   return d.ready ? &d.ready->tex : nullptr;
 }
 
-bool SvgTextures::prepare(const std::vector<Want>& draws) {
-  if (budget_ > 0) return prepareWithin(draws);
+bool SvgTextures::prepare(const std::vector<Want>& draws, bool atOnce) {
+  if (budget_ > 0 && !atOnce) return prepareWithin(draws);
   std::vector<Job> jobs;
   for (const Want& want : draws) {
     Decision d = decide(want.name, want.w, want.h);

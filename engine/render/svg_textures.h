@@ -76,14 +76,14 @@ class SvgTextures {
   // An unknown sprite is logged once and drawn as the "missing sprite" art.
   const Texture* get(std::string_view name, float w, float h);
   // Makes every texture get() would rasterise for these draws (name, w, h) this frame: at
-  // once, on worker threads, without a budget; else what the budget allows, the rest in the
-  // next calls. True when every draw has a texture to be drawn with now (get() then finds it);
-  // false when some picture is still being made.
+  // once, on worker threads, without a budget (or `atOnce`); else what the budget allows, the
+  // rest in the next calls. True when every draw has a texture to be drawn with now (get()
+  // then finds it); false when some picture is still being made.
   struct Want {
     std::string_view name;
     float w, h;
   };
-  bool prepare(const std::vector<Want>& draws);
+  bool prepare(const std::vector<Want>& draws, bool atOnce = false);
   // Each prepare() makes pictures for at most `seconds` (at least one piece of one: a small
   // picture, or a band of a large one), by `clock` (seconds; SDL's counter when empty); 0:
   // everything at once (the default where there are worker threads, rasteriseBudget()).

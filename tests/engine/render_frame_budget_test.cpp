@@ -159,26 +159,30 @@ TEST_F(BudgetedSprites, ASizeThatSettlesIsDrawnFromTheOldTextureUntilItsOwnIsMad
 
 // The render system holds a frame that is not ready: nothing is presented and a screenshot
 // asked for it is written from the first complete frame, the same picture as without a budget.
+// The run's first frame is made at once (nothing is on screen yet to keep moving).
 TEST(HeldFrames, AreNotPresentedAndTheirScreenshotsWaitForTheCompleteFrame) {
   test::LogCapture log(true);
   test::TempFolder dir;
   auto shoot = [&](double budget, const std::string& file, int& heldFrames) {
     Runtime runtime(test::renderFixtureConfig());
-    EXPECT_TRUE(runtime.boot(0));
+    EXPECT_TRUE(runtime.boot(1));
     auto* render = runtime.world().system<RenderSystem>();
     EXPECT_TRUE(render->drawOffscreen());
     SteppingClock clock{0.001};
     static_cast<SdlBackend&>(render->backend()).sprites().setFrameBudget(budget, clock.fn());
+    runtime.frame();
+    EXPECT_EQ(render->framesDrawn(), 1u) << "the first frame was held";
+    runtime.world().loadScene(0);
     render->requestScreenshot((dir / file).string());
     heldFrames = 0;
     for (int i = 0; i < 100 && !std::filesystem::exists(dir / file); ++i) {
       runtime.frame();
       if (!std::filesystem::exists(dir / file)) {
         ++heldFrames;
-        EXPECT_EQ(render->framesDrawn(), 0u) << "a held frame was presented";
+        EXPECT_EQ(render->framesDrawn(), 1u) << "a held frame was presented";
       }
     }
-    EXPECT_EQ(render->framesDrawn(), 1u);
+    EXPECT_EQ(render->framesDrawn(), 2u);
     return test::TempFolder::read(dir / file);
   };
   int held = 0;
