@@ -11,6 +11,10 @@
               draw, its WebGL calls) and the interval between animation frames (which also
               holds the compositor and SwiftShader's GPU work)
   heap        the wasm memory at its peak over the whole game (tests/scripts/whole_game.script)
+  loads       in the same run, each scene load: the main-loop callback that loaded it, the
+              longest one after it until its first frame is shown (pictures are made in
+              slices of each callback meanwhile, the frames held), how many were held, and
+              the time from the load to the frame shown
 
 Usage: bench/web/web_figures.py SITE [--runs N] [--levels NAME,...] [--viewports phone,720p]
        [--cpus 0-3] [--json FILE] [--source TREE]
@@ -210,16 +214,58 @@ def print_frames(rows):
               f"  {r['run_worst_callback'] or 0:>10.1f}/{r['run_worst_interval'] or 0:<11.1f}  {r['load']}")
 
 
+# Every main-loop callback (start, duration, frames shown by it) and the time of each
+# "scene loaded" line, for the scene loads' figures.
+LOADS_PROBE = """
+(() => {
+  const loads = window.__hwLoads = {calls: [], lines: []};
+  const raf = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = cb => raf(t => {
+    const before = window.hearthwood ? hearthwood.frames : 0;
+    const start = performance.now();
+    try { cb(t); } finally {
+      loads.calls.push([start, performance.now() - start, (window.hearthwood ? hearthwood.frames : 0) - before]);
+    }
+  });
+  const log = console.log.bind(console);
+  console.log = (...a) => {
+    if (String(a[0]).startsWith('scene loaded:')) loads.lines.push([performance.now(), String(a[0])]);
+    log(...a);
+  };
+})();
+"""
+
+
+def scene_loads(calls, lines):
+    """Per "scene loaded" line: the callback it came in, then those until a frame was shown."""
+    rows = []
+    for at, text in lines:
+        i = next((k for k, c in enumerate(calls) if c[0] <= at <= c[0] + c[1]), None)
+        if i is None:  # the first scene, loaded by main before the loop
+            continue
+        # The first callback from the load on that shows a frame; those before it were held.
+        k = i
+        while k < len(calls) and calls[k][2] == 0:
+            k += 1
+        shown = calls[k][0] + calls[k][1] if k < len(calls) else None
+        rows.append({"scene": text[len("scene loaded: "):], "load_callback_ms": calls[i][1],
+                     "worst_after_ms": max((c[1] for c in calls[i + 1:k + 1]), default=0),
+                     "held_callbacks": k - i, "to_shown_ms": shown - at if shown is not None else None})
+    return rows
+
+
 def heap(site, tmp):
     folder = served_folder(site, SOURCE, tmp)
     with StaticServer(folder.name) as server, Browser(os.path.join(tmp, "heap")) as b:
         s, g = page(b, server.url)
+        s.call("Page.addScriptToEvaluateOnNewDocument", source=LOADS_PROBE)
         g.open(wait_running=False, script="tests/scripts/whole_game.script")
         code = g.wait_exit(900)
         peak = g.js("__hwProbe.memory ? Math.max(__hwProbe.peak, __hwProbe.memory.buffer.byteLength) : null")
+        loads = g.js("__hwLoads")
         s.close()
     folder.cleanup()
-    return code, peak
+    return code, peak, scene_loads(loads["calls"], loads["lines"])
 
 
 def main():
@@ -229,7 +275,7 @@ def main():
     ap.add_argument("--levels", help="comma-separated level script names (default: all)")
     ap.add_argument("--viewports", default="phone,720p", help="comma-separated: " + ",".join(VIEWPORTS))
     ap.add_argument("--cpus", help="pin the browser to these cores (as taskset -c: 0-3,8)")
-    ap.add_argument("--skip", default="", help="comma-separated parts to skip: download,first_frame,frames,heap")
+    ap.add_argument("--skip", default="", help="comma-separated parts to skip: download,first_frame,frames,heap (and loads)")
     ap.add_argument("--json")
     ap.add_argument("--source", help="the tree the site was built from, for its tests/scripts (default: this one)")
     a = ap.parse_args()
@@ -270,10 +316,16 @@ def main():
             result["frames"] = rows
             print_frames(rows)
         if "heap" not in skip:
-            code, peak = heap(a.site, tmp)
+            code, peak, loads = heap(a.site, tmp)
             result["heap"] = {"exit": code, "peak_bytes": peak}
+            result["loads"] = loads
             print(f"wasm memory at its peak over the whole game (exit {code}): "
                   f"{peak / 2**20:.1f} MiB (goal 48 MiB)" if peak else "wasm memory: not found")
+            print("scene loads in the whole game (ms of main-loop callbacks; held = not shown):")
+            print(f"  {'scene':<22}{'load':>8}{'worst after':>13}{'held':>6}{'to shown':>10}")
+            for r in loads:
+                print(f"  {r['scene']:<22}{r['load_callback_ms']:>8.1f}{r['worst_after_ms']:>13.1f}"
+                      f"{r['held_callbacks']:>6}{r['to_shown_ms'] or 0:>10.0f}")
             print(f"  load average {load()}")
     if a.json:
         with open(a.json, "w") as f:
