@@ -17,7 +17,7 @@ if(HW_WEB_FONTS)
 endif()
 target_link_options(hearthwood PRIVATE
   @${HW_WEB_RESPONSE}
-  -fexceptions
+  -fwasm-exceptions
   -sENVIRONMENT=web
   -sINVOKE_RUN=0
   -sEXIT_RUNTIME=0
