@@ -129,8 +129,47 @@
     else if (gestured) ctx.resume();
   });
 
+  // The store's folder lives in IndexedDB; the game starts once it has been read, or without it
+  // when it cannot be (storage turned off, a private window). Then nothing is synced in this
+  // visit (engine/device/file_store_web.cpp), so that the progress kept there is not replaced by
+  // this visit's nearly empty store. It is read as soon as the program's script has run (its
+  // file system exists then), while the program compiles, rather than after.
+  function readStorage() {
+    FS.mkdirTree(dataDir);
+    FS.mount(IDBFS, {}, dataDir);
+    addRunDependency('hw-storage');
+    let watchdog = null;
+    const read = (err) => {
+      if (watchdog === undefined) return;  // answered already, or given up on
+      clearTimeout(watchdog);
+      watchdog = undefined;
+      if (err) {
+        Module.hwStorageUnread = true;
+        const why = err.name && err.message ? err.name + ': ' + err.message : String(err.message || err);
+        logLine(true, 'store: cannot read the browser\'s storage (' + why + '); this visit\'s changes will not be kept');
+      }
+      removeRunDependency('hw-storage');
+    };
+    // IDBFS loses some of IndexedDB's failures and never answers: the game starts anyway.
+    watchdog = setTimeout(() => read(new Error('no answer in 10 s')), 10000);
+    FS.syncfs(true, read);
+  }
+
+  // The game's WebGL context is made while the program compiles (the browser compiles it off
+  // the main thread as it streams in), not on the first frame's path: the program asks for one
+  // with these attributes (SDL's GL defaults through emscripten's EGL) and the canvas hands it
+  // this one, its extensions already enabled (emscripten enables every one it is offered).
+  // Not for the software renderer, which draws into a 2D context.
+  const canvas = document.getElementById('canvas');
+  function makeGlContext() {
+    if (params.get('renderer') === 'software') return;
+    const gl = canvas.getContext('webgl', { alpha: false, depth: true, stencil: false, antialias: false });
+    for (const ext of (gl && gl.getSupportedExtensions()) || [])
+      if (!ext.includes('lose_context') && !ext.includes('debug')) gl.getExtension(ext);
+  }
+
   window.Module = {
-    canvas: document.getElementById('canvas'),
+    canvas,
     thisProgram: 'hearthwood',
     SDL2: sdl2,
     print: (text) => logLine(false, text),
@@ -152,32 +191,6 @@
       logLine(true, 'hearthwood aborted: ' + what);
       Module.hwExit(1);
     },
-    preRun: [
-      () => {
-        // The store's folder lives in IndexedDB; the game starts once it has been read, or
-        // without it when it cannot be (storage turned off, a private window). Then nothing
-        // is synced in this visit (engine/device/file_store_web.cpp), so that the progress
-        // kept there is not replaced by this visit's nearly empty store.
-        FS.mkdirTree(dataDir);
-        FS.mount(IDBFS, {}, dataDir);
-        addRunDependency('hw-storage');
-        let watchdog = null;
-        const read = (err) => {
-          if (watchdog === undefined) return;  // answered already, or given up on
-          clearTimeout(watchdog);
-          watchdog = undefined;
-          if (err) {
-            Module.hwStorageUnread = true;
-            const why = err.name && err.message ? err.name + ': ' + err.message : String(err.message || err);
-            logLine(true, 'store: cannot read the browser\'s storage (' + why + '); this visit\'s changes will not be kept');
-          }
-          removeRunDependency('hw-storage');
-        };
-        // IDBFS loses some of IndexedDB's failures and never answers: the game starts anyway.
-        watchdog = setTimeout(() => read(new Error('no answer in 10 s')), 10000);
-        FS.syncfs(true, read);
-      },
-    ],
     onRuntimeInitialized: () => {
       const script = params.get('script');
       (script ? fetchScript(script, 0, new Set()) : Promise.resolve()).then(start, (e) => {
@@ -198,6 +211,16 @@
 
   // Nothing on the page scrolls or zooms under a finger, and a long press opens no menu.
   document.addEventListener('contextmenu', (e) => e.preventDefault());
+
+  // The program: its script starts fetching the wasm and the content package as it runs.
+  const program = document.createElement('script');
+  program.src = 'hearthwood.js';
+  program.async = true;
+  program.addEventListener('load', () => {
+    readStorage();
+    makeGlContext();
+  });
+  document.body.appendChild(program);
 
   if ('serviceWorker' in navigator && window.isSecureContext)
     window.addEventListener('load', () => navigator.serviceWorker.register('sw.js').catch(
