@@ -105,7 +105,12 @@ class StoreKept(harness.BrowserTest):
 # the storage are refused (turned off, as in some private windows) before they work again.
 _STORAGE_FAULT = """
 (() => {
-  const fault = window.__hwFault = Object.assign({writes: 'ok', failOpens: 0, puts: 0, refused: 0}, %s);
+  const fault = window.__hwFault = Object.assign({writes: 'ok', failOpens: 0, syncs: 0, puts: 0, refused: 0}, %s);
+  const transaction = IDBDatabase.prototype.transaction;
+  IDBDatabase.prototype.transaction = function (stores, mode, ...rest) {
+    if (mode === 'readwrite') fault.syncs++;  // one a sync that has anything to write
+    return transaction.call(this, stores, mode, ...rest);
+  };
   const put = IDBObjectStore.prototype.put;
   IDBObjectStore.prototype.put = function (...args) {
     fault.puts++;
@@ -194,6 +199,24 @@ class StorageFailing(harness.BrowserTest):
                 g.open(script="tests/web/scripts/no_privacy_note.script")
                 self.assertEqual(g.wait_exit(60), 0, g.log())
                 self.assertNoErrors()
+
+    def test_a_page_hidden_while_a_change_waits_syncs_it_at_once(self):
+        """Hidden may be the last moment before the tab is closed or the phone locked: the change
+        refused before goes then, not at the next retry."""
+        g = self.game
+        g.phone(scale=1)
+        self.storage_fails(writes="throw")
+        g.open(script="tests/web/scripts/close_privacy_note.script")
+        self.assertEqual(g.wait_exit(60), 0, g.log())
+        # Five syncs refused: the next retry is 8 s away.
+        g.wait("__hwFault.syncs >= 5", 60, what="five syncs refused")
+        g.js("__hwFault.writes = 'ok'")
+        g.hidden(True)
+        try:
+            g.wait(f"({_KEPT_STORE}).then(text => text.includes('ConsentSet'))", 4,
+                   what="the consent reaching the browser's storage as the page was hidden")
+        finally:
+            g.hidden(False)
 
     def test_a_storage_that_cannot_be_read_leaves_the_game_playing_and_what_it_kept(self):
         g = self.game
