@@ -63,6 +63,8 @@ EM_JS(void, hw_sync_storage, (), {
       s.again = false;
       var attempt = ++s.attempt;
       s.watchdog = setTimeout(function() {
+        // Given up on, it is no longer in flight: else every later sync warns that two are.
+        FS.syncFSRequests = Math.max(0, FS.syncFSRequests - 1);
         done(attempt, new Error('no answer in ' + kAnswerMs / 1000 + ' s'));
       }, kAnswerMs);
       FS.syncfs(false, function(err) { done(attempt, err); });

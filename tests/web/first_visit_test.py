@@ -188,8 +188,9 @@ class StorageFailing(harness.BrowserTest):
                 self.assertLog(REFUSED, timeout=30)
                 # Tried again, and again refused, without another line each time.
                 g.wait("__hwFault.refused >= 3", 60, what="the storage refused three times")
-                refused = [line for line in g.log() if line.startswith(REFUSED[:-1])]
-                self.assertEqual(len(refused), 1, refused)
+                errors = g.errors()
+                self.assertEqual(len(errors), 1, errors)
+                self.assertTrue(errors[0].startswith(REFUSED[:-1]), errors)
                 self.assertNotIn("ConsentSet", g.js(_KEPT_STORE))
                 g.js("__hwFault.writes = 'ok'")
                 g.wait(f"({_KEPT_STORE}).then(text => text.includes('ConsentSet'))", 30,
