@@ -4,7 +4,7 @@
 'use strict';
 (function () {
   const page = (window.hearthwood = {
-    state: 'loading', exitCode: null, log: [], logClock: [], frames: 0, clock: 0, inputClock: null,
+    state: 'loading', exitCode: null, log: [], logClock: [], frames: 0, clock: 0, inputClock: null, inputs: 0,
     // Resolves with the game's clock after the first displayed frame that brings it to
     // `seconds` (at once if it is there, or once the run has ended).
     whenClock: (seconds) => new Promise((resolve) => {
@@ -119,7 +119,10 @@
     window.addEventListener(kind, resumeSound, { capture: true, passive: true });
   // The clock when a touch's start or end, or a key, last reached the page: the game takes it
   // in the step after that (the next frame reads its events before stepping).
-  const inputArrived = () => { page.inputClock = page.clock; };
+  const inputArrived = () => {
+    page.inputClock = page.clock;
+    page.inputs += 1;
+  };
   for (const kind of ['touchstart', 'touchend', 'touchcancel', 'keydown', 'keyup'])
     window.addEventListener(kind, inputArrived, { capture: true, passive: true });
   document.addEventListener('visibilitychange', () => {

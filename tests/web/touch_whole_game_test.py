@@ -30,23 +30,35 @@ class TouchWholeGame(harness.BrowserTest):
         g.open(seed=1, offline=True)
         replay = touch_replay.FingerReplay(g, events, shots=harness.OUT)
         lost = replay.run()
+        if lost:
+            g.screenshot(self.out("by_finger_lost.png"))
+        self.assertIsNone(lost, f"the page never logged {lost!r} (the page is {replay.offset:.3f} s behind the desktop there); "
+                                f"its last lines:\n{touch_replay.last_lines(g)}")
         web = touch_replay.milestones(g.log())
-        self.assertIsNone(lost, f"the page never logged {lost!r}; its last milestones {web[-6:]}")
         self.assertEqual(web, desktop)
         self.assertEqual(desktop[-1], "scene loaded: 0 home")
         g.wait_frames(10)
         g.screenshot(self.out("by_finger_end.png"))
         self.assertEqual(g.js("hearthwood.state"), "running")
 
-        store = touch_replay.page_store(g)
-        self.assertIsNotNone(store, "no store.json in the page's storage")
-        self.assertEqual(store.get("ConsentSet"), 1)
-        self.assertEqual({n: store.get(f"Done {n}") for n in ROUTE}, {n: 1 for n in ROUTE})
-        self.assertNotIn("Done 6", store)
+        self.assertFinishedRoute(touch_replay.page_store(g))
+        self.assertNoErrors()
+        # What the browser's storage kept: a reload reads the store back from IndexedDB.
+        g.reload()
+        g.wait_log("scene loaded: 0 home", timeout=60)
+        g.wait_frames(30)
+        g.screenshot(self.out("by_finger_reloaded_home.png"))
+        self.assertFinishedRoute(touch_replay.page_store(g))
         self.assertNoErrors()
         late = sorted(replay.lateness)
         print(f"{len(late)} touches, sent after their time by a median {late[len(late) // 2] * 1000:.0f} ms "
               f"and at most {late[-1] * 1000:.0f} ms of the game's clock", file=sys.stderr)
+
+    def assertFinishedRoute(self, store):
+        self.assertIsNotNone(store, "no store.json in the page's storage")
+        self.assertEqual(store.get("ConsentSet"), 1)
+        self.assertEqual({n: store.get(f"Done {n}") for n in ROUTE}, {n: 1 for n in ROUTE})
+        self.assertNotIn("Done 6", store)
 
 
 if __name__ == "__main__":

@@ -26,16 +26,16 @@ from static_site import StaticServer, served_folder  # noqa: E402
 
 SOURCE = os.path.normpath(os.path.join(HERE, "..", ".."))
 # What the replay keeps step on and the comparison reads: scenes as they load, the game's
-# drops and cuts, the loading screen's next.
-MILESTONE = re.compile(r"^(scene loaded: .*|Action Performed .*|loading screen: next opens scene .*)$")
+# drops and cuts (garden, rooms), the loading screen's next.
+MILESTONE = re.compile(r"^(scene loaded: .*|Action Performed .*|check : .*|loading screen: next opens scene .*)$")
 SCENE = re.compile(r"^scene loaded: (\d+) (\S+)")
 # Scenes that are not levels: home, the loading screen, the splash.
 NOT_LEVELS = {"0", "1", "12"}
 # How much later than the desktop (in the page's game clock, after the last milestone) the page
 # may log a milestone: a touch reaches the game up to a slow frame's steps late.
 MILESTONE_SLACK = 3.0
-# A drag's picture is taken at this many moves after its press.
-SHOT_AT_MOVE = 6
+# The drags a level's picture may be taken in: at least this many moves long.
+SHOT_MOVES = 12
 
 
 def desktop_trace(binary, script, screen, offline, seed, tmp, content=None):
@@ -57,8 +57,10 @@ def desktop_trace(binary, script, screen, offline, seed, tmp, content=None):
 
 def read_trace(path):
     events = []
-    for line in open(path):
-        t, kind, rest = (line.rstrip("\n").split(" ", 2) + [""])[:3]
+    with open(path) as f:
+        lines = f.read().splitlines()
+    for line in lines:
+        t, kind, rest = (line.split(" ", 2) + [""])[:3]
         if kind == "log":
             if MILESTONE.match(rest):
                 events.append((float(t), kind, rest))
@@ -70,10 +72,10 @@ def read_trace(path):
 
 
 def shot_points(events):
-    """Where to take one picture in each level: SHOT_AT_MOVE moves into the level's last drag
-    that long (its first ones are often the wrong moves a script tries, or made under the pause
-    panel), else at its last press, else (a level that plays itself) 3 s after it loaded.
-    Returns {event index: (file name, seconds after that event)}."""
+    """Where to take one picture in each level: a quarter of the way through (a target takes a
+    piece as soon as it touches it) the level's last drag of at least SHOT_MOVES moves (its first ones are often the wrong moves a script tries, or made
+    under the pause panel), else at its last press, else (a level that plays itself) 3 s after
+    it loaded. Returns {event index: (file name, seconds after that event)}."""
     shots = {}
     name = chosen = moves = loaded = None
 
@@ -89,15 +91,17 @@ def shot_points(events):
             name = None if number in NOT_LEVELS else f"by_finger_{int(number):02d}_{scene}.png"
             chosen = moves = None
             loaded = i
-        elif name and kind == "down":
-            moves = 0
+        elif not name:
+            continue
+        elif kind == "down":
+            moves = []
             if chosen is None or chosen[0] == "press":
                 chosen = ("press", i)
-        elif name and kind == "move" and moves is not None:
-            moves += 1
-            if moves == SHOT_AT_MOVE:
-                chosen = ("drag", i)
-        elif kind == "up":
+        elif kind == "move" and moves is not None:
+            moves.append(i)
+        elif kind == "up" and moves is not None:
+            if len(moves) >= SHOT_MOVES:
+                chosen = ("drag", moves[len(moves) // 4])
             moves = None
     close()
     return shots
@@ -106,9 +110,9 @@ def shot_points(events):
 class FingerReplay:
     """Sends the trace's gestures to the page, each once the page's game clock has reached its
     time. The clock, not the wall clock: the page's frames fall behind real time (SwiftShader,
-    scene loads), and a frame catches up only a few steps. After each milestone, the times
-    count from the page's clock when it logged the same line, so a touch that reached the game
-    a step late shifts what follows by that step, as it did the game."""
+    scene loads, frames held while their pictures are made), and a frame catches up only a few
+    steps. A press or release the page took later than the desktop did, or a milestone it
+    logged later, shifts everything after it by as much, as it shifted the game."""
 
     def __init__(self, game, events, shots=None, verbose=False):
         self.g = game
@@ -116,12 +120,13 @@ class FingerReplay:
         self.events = events
         self.shots = shots
         self.shot_at = shot_points(events) if shots else {}
-        self.offset = 0.0   # the page's clock less the desktop's, from the last milestone
+        self.offset = 0.0   # the page's clock less the desktop's for the same moment of play
         self.clock = 0.0    # the page's clock as last read
-        self.sent_at = -1.0  # the page's clock when the last press, release or back was sent
+        self.sent_at = -1.0  # the page's clock when the last press, release or back reached it
         self.log_from = 0   # the page's log is searched for the next milestone from here
         self.down = False
-        self.lateness = []  # how far past each touch's time the page's clock was when it was sent
+        self.inputs = 0     # presses, releases and backs sent: the page counts their arrivals
+        self.lateness = []  # how far past its time (in the page's clock) each touch reached the page
         self.pictures = []
 
     def until(self, seconds):
@@ -166,13 +171,22 @@ class FingerReplay:
         """Plays every event; returns the first milestone the page did not log, or None."""
         self.g.wait("hearthwood.frames >= 1", 60)
         events = self.events
-        for i, (t, kind, what) in enumerate(events):
-            if kind == "log":
-                at = self.milestone(what, t)
-                if at is None:
-                    return what
-                self.offset = max(self.offset, at - t)
-                self.picture(i, at)
+        deferred = []  # milestones logged while the finger was down, awaited once it is up
+        for i, (t, kind, what) in enumerate(events + [(None, "end", None)]):
+            if kind == "log" and self.down:
+                # A drop logged mid-drag comes of the moves still to send: the page may need
+                # them to touch its target a step or two later than the desktop did.
+                deferred.append((i, t, what))
+                continue
+            if kind in ("log", "down", "back", "end"):
+                for mi, mt, line in deferred + ([(i, t, what)] if kind == "log" else []):
+                    at = self.milestone(line, mt)
+                    if at is None:
+                        return line
+                    self.offset = max(self.offset, at - mt)
+                    self.picture(mi, at)
+                deferred = []
+            if kind in ("log", "end"):
                 continue
             if kind == "move":
                 if not self.down:
@@ -188,11 +202,18 @@ class FingerReplay:
                 # Not a press and its release in one step: the game sees each in a frame.
                 self.until(self.sent_at + 0.5 / 60)
             self.send(kind, what)
-            # Where the page's clock stood when the touch reached it (the game takes it in
-            # the next step, as the desktop took it in the step after its time).
-            self.clock, taken = self.g.js("[hearthwood.clock, hearthwood.inputClock]")
             if kind == "move":
-                taken = self.clock  # a move's arrival is not recorded: at the latest now
+                self.clock = taken = self.g.js("hearthwood.clock")  # its arrival: at the latest now
+            else:
+                # Where the page's clock stood when the touch reached it (the game takes it in
+                # the next step, as the desktop took it in the step after its time). DevTools
+                # may answer before the page has seen it: its count says when it has.
+                self.inputs += 1
+                self.clock, taken = self.g.js(f"""new Promise((seen) => {{
+                  const h = hearthwood, check = () => h.inputs >= {self.inputs} ?
+                    seen([h.clock, h.inputClock]) : setTimeout(check, 1);
+                  check();
+                }})""")
             self.lateness.append(taken - due)
             if kind != "move":
                 self.sent_at = taken
@@ -216,6 +237,12 @@ class FingerReplay:
         path = os.path.join(self.shots, name)
         self.g.screenshot(path)
         self.pictures.append(path)
+
+
+def last_lines(g, count=12):
+    """The page's last log lines, each with the game's clock it was written at."""
+    lines = g.js(f"hearthwood.log.map((l, i) => [l, hearthwood.logClock[i]]).slice(-{count})") or []
+    return "\n".join(f"  {at:9.3f} {line}" for line, at in lines)
 
 
 def page_store(g, data_dir="/data"):
@@ -268,9 +295,8 @@ def main():
             replay = FingerReplay(g, events, a.shots, verbose=a.verbose)
             lost = replay.run()
             if lost:
-                print(f"the page never logged {lost!r}; its clock is at {g.js('hearthwood.clock'):.3f}, its last lines:")
-                for line, at in g.js("hearthwood.log.map((l, i) => [l, hearthwood.logClock[i]]).slice(-12)"):
-                    print(f"  {at:9.3f} {line}")
+                print(f"the page never logged {lost!r}; its clock is at {g.js('hearthwood.clock'):.3f}, "
+                      f"its last lines:\n{last_lines(g)}")
                 if a.shots:
                     g.screenshot(os.path.join(a.shots, "by_finger_lost.png"))
             g.wait_frames(10)
