@@ -158,18 +158,7 @@
     FS.syncfs(true, read);
   }
 
-  // The game's WebGL context is made while the program compiles (the browser compiles it off
-  // the main thread as it streams in), not on the first frame's path: the program asks for one
-  // with these attributes (SDL's GL defaults through emscripten's EGL) and the canvas hands it
-  // this one, its extensions already enabled (emscripten enables every one it is offered).
-  // Not for the software renderer, which draws into a 2D context.
   const canvas = document.getElementById('canvas');
-  function makeGlContext() {
-    if (params.get('renderer') === 'software') return;
-    const gl = canvas.getContext('webgl', { alpha: false, depth: true, stencil: false, antialias: false });
-    for (const ext of (gl && gl.getSupportedExtensions()) || [])
-      if (!ext.includes('lose_context') && !ext.includes('debug')) gl.getExtension(ext);
-  }
 
   window.Module = {
     canvas,
@@ -219,10 +208,7 @@
   const program = document.createElement('script');
   program.src = 'hearthwood.js';
   program.async = true;
-  program.addEventListener('load', () => {
-    readStorage();
-    makeGlContext();
-  });
+  program.addEventListener('load', readStorage);
   document.body.appendChild(program);
 
   if ('serviceWorker' in navigator && window.isSecureContext)
