@@ -15,6 +15,9 @@
               longest one after it until its first frame is shown (pictures are made in
               slices of each callback meanwhile, the frames held), how many were held, and
               the time from the load to the frame shown
+  floor       the frames' floor here: a bare WebGL page with a canvas of the same size clearing it
+              and drawing 0, 1 or 2 full-screen textured, blended quads a frame (no game), so
+              the browser's and SwiftShader's share of an interval is told from the game's
 
 Usage: bench/web/web_figures.py SITE [--runs N] [--levels NAME,...] [--viewports phone,720p]
        [--cpus 0-3] [--json FILE] [--source TREE]
@@ -174,29 +177,32 @@ def spread(values):
 def frames(site, tmp, levels, viewports):
     folder = served_folder(site, SOURCE, tmp)
     rows = []
-    with StaticServer(folder.name) as server, Browser(os.path.join(tmp, "frames")) as b:
-        s, g = page(b, server.url)
+    with StaticServer(folder.name) as server:
         for view in viewports:
-            VIEWPORTS[view](g)
-            for name, options in levels:
-                before = load()
-                g.open(wait_running=False, **options)
-                g.wait("window.__hwProbe && __hwProbe.firstFrame", 60)
-                g.js("__hwProbe.recording = true")
-                code = g.wait_exit(300)
-                p = g.js("({i: __hwProbe.intervals, w: __hwProbe.work, at: __hwProbe.at})")
-                lo, hi = BUSY_START_S * 1000, (BUSY_START_S + BUSY_SECONDS) * 1000
-                busy = [k for k, t in enumerate(p["at"]) if lo <= t < hi]
-                work = [p["w"][k] for k in busy]
-                gaps = [p["i"][k] for k in busy if p["i"][k] is not None]
-                whole = [v for v in p["i"] if v is not None]
-                rows.append({"level": name, "viewport": view, "exit": code,
-                             "busy_s": (p["at"][busy[-1]] - p["at"][busy[0]]) / 1000 if busy else 0,
-                             "callback": spread(work), "interval": spread(gaps),
-                             "run_frames": len(p["w"]), "run_worst_interval": max(whole) if whole else None,
-                             "run_worst_callback": max(p["w"]) if p["w"] else None,
-                             "load": f"{before} .. {load()}"})
-        s.close()
+            # A profile of its own: the store a level's script leaves (the privacy note closed)
+            # is what the next level of this screen starts from, as on the first screen.
+            with Browser(os.path.join(tmp, f"frames-{view}")) as b:
+                s, g = page(b, server.url)
+                VIEWPORTS[view](g)
+                for name, options in levels:
+                    before = load()
+                    g.open(wait_running=False, **options)
+                    g.wait("window.__hwProbe && __hwProbe.firstFrame", 60)
+                    g.js("__hwProbe.recording = true")
+                    code = g.wait_exit(300)
+                    p = g.js("({i: __hwProbe.intervals, w: __hwProbe.work, at: __hwProbe.at})")
+                    lo, hi = BUSY_START_S * 1000, (BUSY_START_S + BUSY_SECONDS) * 1000
+                    busy = [k for k, t in enumerate(p["at"]) if lo <= t < hi]
+                    work = [p["w"][k] for k in busy]
+                    gaps = [p["i"][k] for k in busy if p["i"][k] is not None]
+                    whole = [v for v in p["i"] if v is not None]
+                    rows.append({"level": name, "viewport": view, "exit": code,
+                                 "busy_s": (p["at"][busy[-1]] - p["at"][busy[0]]) / 1000 if busy else 0,
+                                 "callback": spread(work), "interval": spread(gaps),
+                                 "run_frames": len(p["w"]), "run_worst_interval": max(whole) if whole else None,
+                                 "run_worst_callback": max(p["w"]) if p["w"] else None,
+                                 "load": f"{before} .. {load()}"})
+                s.close()
     folder.cleanup()
     return rows
 
@@ -254,6 +260,62 @@ def scene_loads(calls, lines):
     return rows
 
 
+# A canvas filling the page at its density, cleared each frame, with `passes` full-screen quads
+# of a 512x512 texture, linearly filtered and blended, as the game's largest draws are.
+FLOOR_PAGE = """<!doctype html><body style="margin:0;overflow:hidden">
+<canvas id=c style="width:100vw;height:100vh;display:block"></canvas><script>
+const passes = +new URLSearchParams(location.search).get('passes');
+const c = document.getElementById('c');
+c.width = innerWidth * devicePixelRatio; c.height = innerHeight * devicePixelRatio;
+const gl = c.getContext('webgl', {alpha: false, antialias: false});
+const shader = (type, text) => { const s = gl.createShader(type); gl.shaderSource(s, text); gl.compileShader(s); return s; };
+const p = gl.createProgram();
+gl.attachShader(p, shader(gl.VERTEX_SHADER, 'attribute vec2 a; varying vec2 uv; void main() { uv = a * 0.5 + 0.5; gl_Position = vec4(a, 0, 1); }'));
+gl.attachShader(p, shader(gl.FRAGMENT_SHADER, 'precision mediump float; varying vec2 uv; uniform sampler2D t; void main() { gl_FragColor = texture2D(t, uv) * 0.9; }'));
+gl.linkProgram(p); gl.useProgram(p);
+gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
+gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 1, -1, -1, 1, 1, 1]), gl.STATIC_DRAW);
+gl.enableVertexAttribArray(0); gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 0, 0);
+gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
+gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 512, 512, 0, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(512 * 512 * 4).map((_, i) => i * 7));
+for (const [k, v] of [[gl.TEXTURE_MIN_FILTER, gl.LINEAR], [gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE], [gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE]])
+  gl.texParameteri(gl.TEXTURE_2D, k, v);
+gl.enable(gl.BLEND); gl.blendFunc(gl.SRC_ALPHA, gl.ONE_MINUS_SRC_ALPHA);
+const intervals = window.intervals = []; let last = null;
+function frame(t) {
+  if (last !== null) intervals.push(t - last);
+  last = t;
+  gl.clearColor(0.3, 0.5, 0.2, 1); gl.clear(gl.COLOR_BUFFER_BIT);
+  for (let i = 0; i < passes; i++) gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+  requestAnimationFrame(frame);
+}
+requestAnimationFrame(frame);
+</script>"""
+
+
+def floor(tmp, viewports, seconds=4):
+    folder = os.path.join(tmp, "floor")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "index.html"), "w") as f:
+        f.write(FLOOR_PAGE)
+    rows = []
+    with StaticServer(folder) as server, Browser(os.path.join(tmp, "floor-profile")) as b:
+        s = b.page()
+        g = Game(s, server.url)
+        for view in viewports:
+            VIEWPORTS[view](g)
+            for passes in (0, 1, 2):
+                before = load()
+                s.call("Page.navigate", url=f"{server.url}index.html?passes={passes}")
+                time.sleep(1)
+                s.evaluate("intervals.length = 0")
+                time.sleep(seconds)
+                rows.append({"viewport": view, "passes": passes, "interval": spread(s.evaluate("intervals")),
+                             "load": f"{before} .. {load()}"})
+        s.close()
+    return rows
+
+
 def heap(site, tmp):
     folder = served_folder(site, SOURCE, tmp)
     with StaticServer(folder.name) as server, Browser(os.path.join(tmp, "heap")) as b:
@@ -275,7 +337,7 @@ def main():
     ap.add_argument("--levels", help="comma-separated level script names (default: all)")
     ap.add_argument("--viewports", default="phone,720p", help="comma-separated: " + ",".join(VIEWPORTS))
     ap.add_argument("--cpus", help="pin the browser to these cores (as taskset -c: 0-3,8)")
-    ap.add_argument("--skip", default="", help="comma-separated parts to skip: download,first_frame,frames,heap (and loads)")
+    ap.add_argument("--skip", default="", help="comma-separated parts to skip: download,first_frame,frames,heap,floor (and loads)")
     ap.add_argument("--json")
     ap.add_argument("--source", help="the tree the site was built from, for its tests/scripts (default: this one)")
     a = ap.parse_args()
@@ -327,6 +389,14 @@ def main():
                 print(f"  {r['scene']:<22}{r['load_callback_ms']:>8.1f}{r['worst_after_ms']:>13.1f}"
                       f"{r['held_callbacks']:>6}{r['to_shown_ms'] or 0:>10.0f}")
             print(f"  load average {load()}")
+        if "floor" not in skip:
+            rows = floor(tmp, a.viewports.split(","))
+            result["floor"] = rows
+            print("floor: a bare WebGL page, the canvas cleared and N full-screen blended quads a frame, ms:")
+            for r in rows:
+                i = r["interval"]
+                print(f"  {r['viewport']:<6} {r['passes']} quads: interval median {i['median']:.1f} p95 {i['p95']:.1f} "
+                      f"worst {i['worst']:.1f}, {i['missed']} of {i['count']} over {MISSED_MS:.0f}  load {r['load']}")
     if a.json:
         with open(a.json, "w") as f:
             json.dump(result, f, indent=1)
