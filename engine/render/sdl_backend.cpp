@@ -167,6 +167,11 @@ std::unique_ptr<SdlBackend> SdlBackend::forWindow(SDL_Window* window, Content co
   Uint32 sync = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
   SDL_Renderer* r = nullptr;
   if (accelerated) {
+    // SDL's 2D drawing uses neither a depth nor a stencil buffer (clips are scissors); without
+    // this the GL context has a depth buffer the size of the screen (WebGL: 12 MB more at a
+    // phone's 3x) that the browser clears with every frame.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | sync);
     if (!r)
       log::info(std::string("no accelerated renderer (") + SDL_GetError() +
