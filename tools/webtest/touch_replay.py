@@ -34,6 +34,10 @@ NOT_LEVELS = {"0", "1", "12"}
 # How much later than the desktop (in the page's game clock, after the last milestone) the page
 # may log a milestone: a touch reaches the game up to a slow frame's steps late.
 MILESTONE_SLACK = 3.0
+# Presses, releases and backs are sent this much after their time: a script's next gesture
+# often comes the very step the game is ready for it (a button shown, a piece home), and the
+# page's clock is read a frame at a time; later is what a child does anyway.
+PRESS_MARGIN = 2 / 60
 # The drags a level's picture may be taken in: at least this many moves long.
 SHOT_MOVES = 12
 
@@ -196,7 +200,7 @@ class FingerReplay:
                 nt, nkind, _ = events[i + 1] if i + 1 < len(events) else (0, None, None)
                 if nkind == "move" and nt + self.offset <= self.clock:
                     continue
-            due = t + self.offset
+            due = t + self.offset + (PRESS_MARGIN if kind != "move" else 0)
             self.until(due)
             if kind != "move" and self.clock <= self.sent_at:
                 # Not a press and its release in one step: the game sees each in a frame.
