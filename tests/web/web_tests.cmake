@@ -32,5 +32,9 @@ if(HW_WEB_SITE)
       set_tests_properties(${name} PROPERTIES TIMEOUT 900 ENVIRONMENT
         "HW_WEB_SITE=${HW_WEB_SITE};HW_SOURCE_DIR=${CMAKE_SOURCE_DIR};HW_BINARY=$<TARGET_FILE:hearthwood>;HW_WEB_OUT=${CMAKE_CURRENT_BINARY_DIR}/web_shots/${name};CHROMIUM=${HW_CHROMIUM}")
     endforeach()
+    # The whole game by finger keeps to the page's game clock, which a starved machine runs
+    # slower than real time (SwiftShader draws on the CPU: about two cores' worth here), so it
+    # takes longer rather than failing; ctest is told of the two cores it uses.
+    set_tests_properties(web_touch_whole_game PROPERTIES TIMEOUT 1800 PROCESSORS 2)
   endif()
 endif()
