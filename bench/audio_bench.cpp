@@ -2,6 +2,8 @@
 // sound player loads it; the realtime_factor counter is seconds of sound per second of work.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "engine/audio/clip_library.h"
@@ -30,6 +32,35 @@ void BM_RenderSound(benchmark::State& state) {
   state.counters["realtime_factor"] = benchmark::Counter(seconds, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RenderSound)->DenseRange(0, std::size(kSounds) - 1)->Unit(benchmark::kMillisecond);
+
+// The web renders a recipe in whole units between frames: the longest unit of the music is
+// what one frame's slice can be overrun by (longest_step_ms), against the whole render.
+void BM_MusicLongestStep(benchmark::State& state) {
+  const hw::Content content(HW_SOURCE_DIR);
+  hw::RecipeResult r =
+      hw::parseSoundRecipe(content.read(hw::soundFile("Music")).value_or(""), "Music");
+  if (!r.recipe) {
+    state.SkipWithError("recipe does not load");
+    return;
+  }
+  double longest = 0;
+  int steps = 0;
+  for (auto _ : state) {
+    hw::RecipeRender render(*r.recipe);
+    steps = 0;
+    for (bool done = false; !done; ++steps) {
+      const auto begin = std::chrono::steady_clock::now();
+      done = render.step(begin);  // a deadline already passed: one unit
+      const std::chrono::duration<double, std::milli> took =
+          std::chrono::steady_clock::now() - begin;
+      longest = std::max(longest, took.count());
+    }
+    benchmark::DoNotOptimize(render.take().data());
+  }
+  state.counters["longest_step_ms"] = longest;
+  state.counters["steps"] = steps;
+}
+BENCHMARK(BM_MusicLongestStep)->Unit(benchmark::kMillisecond);
 
 void BM_LoadEverySound(benchmark::State& state) {
   for (auto _ : state) {

@@ -25,7 +25,7 @@ std::vector<std::int16_t> interleave(std::vector<std::int16_t> mono, int channel
 void ClipRenderer::add(std::string name, SoundRecipe recipe, bool first) {
   {
     std::lock_guard lock(mutex_);
-    Job job{std::move(name), std::move(recipe)};
+    Job job{std::move(name), std::move(recipe), first};
     if (first)
       queue_.push_front(std::move(job));
     else
@@ -38,7 +38,9 @@ void ClipRenderer::hurry(const std::string& name) {
   std::lock_guard lock(mutex_);
   auto it =
       std::find_if(queue_.begin(), queue_.end(), [&](const Job& j) { return j.name == name; });
-  if (it == queue_.end() || it == queue_.begin()) return;
+  if (it == queue_.end()) return;
+  it->wanted = true;
+  if (it == queue_.begin()) return;
   Job job = std::move(*it);
   queue_.erase(it);
   queue_.push_front(std::move(job));
@@ -50,13 +52,16 @@ bool ClipRenderer::renderNext(std::unique_lock<std::mutex>& lock, stdx::stop_tok
   queue_.pop_front();
   busy_ = true;
   lock.unlock();
-  std::vector<std::int16_t> samples =
-      interleave(renderRecipe(job.recipe, format_.rate, stop), format_.channels);
+  std::vector<std::int16_t> samples = forDevice(renderRecipe(job.recipe, format_.rate, stop));
   lock.lock();
   busy_ = false;
   if (stop.stop_requested()) return false;
   finished_.push_back({std::move(job.name), std::move(samples)});
   return true;
+}
+
+std::vector<std::int16_t> ClipRenderer::forDevice(std::vector<std::int16_t> mono) const {
+  return interleave(std::move(mono), format_.channels);
 }
 
 }  // namespace hw

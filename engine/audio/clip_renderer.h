@@ -48,12 +48,15 @@ class ClipRenderer {
   struct Job {
     std::string name;
     SoundRecipe recipe;
+    bool wanted = false;  // a sound asked to play: on the web it goes before one half done
   };
   struct Worker;  // the platform's: a thread, or the slices' clock
-  // Renders the first queued recipe, unlocked, and hands its PCM back; false when the queue
-  // is empty or `stop` asked to stop. `lock` holds mutex_ on entry and on return.
+  // The desktop thread's: renders the first queued recipe, unlocked, and hands its PCM back; false
+  // when the queue is empty or `stop` asked to stop. `lock` holds mutex_ on entry and on return.
   bool renderNext(std::unique_lock<std::mutex>& lock, stdx::stop_token stop);
   void notify();
+  // A rendered clip in the device's channels.
+  std::vector<std::int16_t> forDevice(std::vector<std::int16_t> mono) const;
 
   const PcmFormat format_;
   std::mutex mutex_;

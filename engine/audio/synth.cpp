@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
+#include <optional>
+#include <utility>
 
 namespace hw {
 
@@ -62,15 +65,6 @@ class Biquad {
  private:
   double b0_, b1_, b2_, a1_, a2_, z1_ = 0, z2_ = 0;
 };
-
-// Filters a buffer; a loop is filtered twice so the filter state at the start is the state
-// the end leaves behind.
-void applyFilter(std::vector<float>& buffer, float cutoff, bool high, bool loop, int rate) {
-  if (cutoff <= 0) return;
-  Biquad f(cutoff, rate, high);
-  if (loop) f.run(buffer, false);
-  f.run(buffer, true);
-}
 
 // sin and cos of a steady wobble, advanced by rotation instead of a call per sample; put
 // back on the exact values every few thousand samples so it never drifts.
@@ -271,87 +265,173 @@ class SpanRenderer {
   std::size_t tableSize_ = 0;
 };
 
-void filterInstrument(std::vector<float>& buffer, const Instrument& in, bool loop, int rate) {
-  applyFilter(buffer, in.lowpass, false, loop, rate);
-  applyFilter(buffer, in.highpass, true, loop, rate);
-}
-
 }  // namespace
 
 std::size_t renderedLength(const SoundRecipe& recipe, int rate) {
   return static_cast<std::size_t>(std::max(1.0, std::round(recipe.duration * rate)));
 }
 
-std::vector<std::int16_t> renderRecipe(const SoundRecipe& recipe, int rate, stdx::stop_token stop) {
-  const std::size_t n = renderedLength(recipe, rate);
-  const double clip = static_cast<double>(n);
-  std::vector<float> mix(n, 0.f), part(n, 0.f);
-  std::uint64_t seed = recipe.seed;
-
-  for (const Layer& layer : recipe.layers) {
-    if (stop.stop_requested()) return {};
-    std::fill(part.begin(), part.end(), 0.f);
-    Span span;
-    span.sound = &layer.sound;
-    span.f0 = layer.freqStart;
-    span.f1 = layer.freqEnd;
-    span.begin = std::round(layer.start * rate);
-    double length = layer.length < 0 ? clip - span.begin : std::round(layer.length * rate);
-    span.total = std::clamp(length, 1.0, recipe.loop ? clip : clip - span.begin);
-    span.period = span.total;
-    if (layer.repeat > 0) {
-      span.period = std::min(span.total, static_cast<double>(layer.repeat) * rate);
-      // In a loop the strokes must divide the clip evenly.
-      if (recipe.loop && span.total == clip)
-        span.period = clip / std::max(1.0, std::round(clip / span.period));
-    }
-    span.held = recipe.loop && span.total == clip && layer.repeat <= 0;
-    span.gate = std::max(0.0, span.period - std::max(0.003f, layer.sound.envelope.release) * rate);
-    SpanRenderer(part, recipe.loop, rate, ++seed).render(span);
-    filterInstrument(part, layer.sound, recipe.loop, rate);
-    for (std::size_t i = 0; i < n; ++i) mix[i] += part[i];
+struct RecipeRender::State {
+  State(SoundRecipe r, int sampleRate)
+      : recipe(std::move(r)),
+        rate(sampleRate),
+        n(renderedLength(recipe, rate)),
+        mix(n, 0.f),
+        part(n, 0.f),
+        seed(recipe.seed) {
+    plan();
   }
 
-  const double samplesPerBeat = 60.0 / recipe.tempo * rate;
-  for (const Track& track : recipe.tracks) {
-    std::fill(part.begin(), part.end(), 0.f);
-    SpanRenderer renderer(part, recipe.loop, rate, ++seed);
-    for (const Note& note : track.notes) {
-      if (stop.stop_requested()) return {};
-      for (float f : note.freqs) {
+  // Lists the units in the order they run; each is whole and runs once.
+  void plan() {
+    const double clip = static_cast<double>(n);
+    for (const Layer& layer : recipe.layers) {
+      units.push_back([this, &layer, clip] {
+        std::fill(part.begin(), part.end(), 0.f);
         Span span;
-        span.sound = &track.instrument;
-        span.f0 = span.f1 = f;
-        span.begin = std::round(note.beat * samplesPerBeat);
-        span.gate = std::round(note.beats * samplesPerBeat);
-        span.total = span.gate + std::max(0.003f, track.instrument.envelope.release) * rate;
-        span.total = std::min(span.total, clip);
+        span.sound = &layer.sound;
+        span.f0 = layer.freqStart;
+        span.f1 = layer.freqEnd;
+        span.begin = std::round(layer.start * rate);
+        double length = layer.length < 0 ? clip - span.begin : std::round(layer.length * rate);
+        span.total = std::clamp(length, 1.0, recipe.loop ? clip : clip - span.begin);
         span.period = span.total;
-        renderer.render(span);
-      }
+        if (layer.repeat > 0) {
+          span.period = std::min(span.total, static_cast<double>(layer.repeat) * rate);
+          // In a loop the strokes must divide the clip evenly.
+          if (recipe.loop && span.total == clip)
+            span.period = clip / std::max(1.0, std::round(clip / span.period));
+        }
+        span.held = recipe.loop && span.total == clip && layer.repeat <= 0;
+        span.gate =
+            std::max(0.0, span.period - std::max(0.003f, layer.sound.envelope.release) * rate);
+        SpanRenderer(part, recipe.loop, rate, ++seed).render(span);
+      });
+      planInstrumentFilters(layer.sound);
+      units.push_back([this] { addPart(); });
     }
-    filterInstrument(part, track.instrument, recipe.loop, rate);
+
+    const double samplesPerBeat = 60.0 / recipe.tempo * rate;
+    for (const Track& track : recipe.tracks) {
+      units.push_back([this] {
+        std::fill(part.begin(), part.end(), 0.f);
+        renderer.emplace(part, recipe.loop, rate, ++seed);
+      });
+      for (const Note& note : track.notes) {
+        for (float f : note.freqs) {
+          units.push_back([this, &track, &note, f, clip, samplesPerBeat] {
+            Span span;
+            span.sound = &track.instrument;
+            span.f0 = span.f1 = f;
+            span.begin = std::round(note.beat * samplesPerBeat);
+            span.gate = std::round(note.beats * samplesPerBeat);
+            span.total = span.gate + std::max(0.003f, track.instrument.envelope.release) * rate;
+            span.total = std::min(span.total, clip);
+            span.period = span.total;
+            renderer->render(span);
+          });
+        }
+      }
+      planInstrumentFilters(track.instrument);
+      units.push_back([this] {
+        addPart();
+        renderer.reset();
+      });
+    }
+    // Freed before the PCM is made: the music's buffers would otherwise all be held at once.
+    units.push_back([this] { part = std::vector<float>(); });
+
+    planFilter(mix, recipe.lowpass, false);
+    units.push_back([this] {
+      if (!recipe.loop) {
+        // A short fade at the very end, so a cut-off tail never clicks.
+        const std::size_t fade = std::min<std::size_t>(n, static_cast<std::size_t>(0.005 * rate));
+        for (std::size_t i = 0; i < fade; ++i)
+          mix[n - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
+      }
+      for (float v : mix) peak = std::max(peak, std::abs(v));
+    });
+    units.push_back([this] {
+      const double gain = peak > 1e-9f ? recipe.volume / peak : 0;
+      pcm.resize(n);
+      for (std::size_t i = 0; i < n; ++i)
+        pcm[i] = static_cast<std::int16_t>(
+            std::clamp(std::lround(mix[i] * gain * 32767), -32767l, 32767l));
+      mix = std::vector<float>();
+    });
+  }
+
+  void planInstrumentFilters(const Instrument& in) {
+    planFilter(part, in.lowpass, false);
+    planFilter(part, in.highpass, true);
+  }
+
+  // A loop is filtered twice, so the filter state at the start is the state the end leaves
+  // behind; the two passes are separate units.
+  void planFilter(std::vector<float>& buffer, float cutoff, bool high) {
+    if (cutoff <= 0) return;
+    if (recipe.loop) {
+      units.push_back([this, &buffer, cutoff, high] {
+        filter.emplace(cutoff, rate, high);
+        filter->run(buffer, false);
+      });
+      units.push_back([this, &buffer] { filter->run(buffer, true); });
+    } else {
+      units.push_back([this, &buffer, cutoff, high] {
+        filter.emplace(cutoff, rate, high);
+        filter->run(buffer, true);
+      });
+    }
+  }
+
+  void addPart() {
     for (std::size_t i = 0; i < n; ++i) mix[i] += part[i];
   }
-  // Freed before the PCM is made: the music's buffers would otherwise all be held at once.
-  part = std::vector<float>();
 
-  applyFilter(mix, recipe.lowpass, false, recipe.loop, rate);
-  if (!recipe.loop) {
-    // A short fade at the very end, so a cut-off tail never clicks.
-    const std::size_t fade = std::min<std::size_t>(n, static_cast<std::size_t>(0.005 * rate));
-    for (std::size_t i = 0; i < fade; ++i)
-      mix[n - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
-  }
-
+  const SoundRecipe recipe;
+  const int rate;
+  const std::size_t n;
+  std::vector<float> mix, part;
+  std::uint64_t seed;
+  std::optional<SpanRenderer> renderer;  // a track's: its noise runs on from note to note
+  std::optional<Biquad> filter;          // carries its state from the warm-up pass to the kept one
   float peak = 0;
-  for (float v : mix) peak = std::max(peak, std::abs(v));
-  const double gain = peak > 1e-9f ? recipe.volume / peak : 0;
-  std::vector<std::int16_t> pcm(n);
-  for (std::size_t i = 0; i < n; ++i)
-    pcm[i] =
-        static_cast<std::int16_t>(std::clamp(std::lround(mix[i] * gain * 32767), -32767l, 32767l));
-  return pcm;
+  std::vector<std::int16_t> pcm;
+  std::vector<std::function<void()>> units;
+  std::size_t next = 0;
+};
+
+RecipeRender::RecipeRender(SoundRecipe recipe, int rate)
+    : state_(std::make_unique<State>(std::move(recipe), rate)) {}
+RecipeRender::~RecipeRender() = default;
+RecipeRender::RecipeRender(RecipeRender&&) noexcept = default;
+RecipeRender& RecipeRender::operator=(RecipeRender&&) noexcept = default;
+
+bool RecipeRender::step(std::chrono::steady_clock::time_point deadline) {
+  State& s = *state_;
+  while (s.next < s.units.size()) {
+    s.units[s.next++]();
+    if (std::chrono::steady_clock::now() >= deadline) break;
+  }
+  return done();
+}
+
+bool RecipeRender::done() const {
+  return state_->next == state_->units.size();
+}
+
+std::vector<std::int16_t> RecipeRender::take() {
+  return done() ? std::move(state_->pcm) : std::vector<std::int16_t>{};
+}
+
+std::vector<std::int16_t> renderRecipe(const SoundRecipe& recipe, int rate, stdx::stop_token stop) {
+  RecipeRender render(recipe, rate);
+  // A unit at a time, so a stop is seen between units.
+  while (!render.done()) {
+    if (stop.stop_requested()) return {};
+    render.step({});
+  }
+  return render.take();
 }
 
 }  // namespace hw

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -200,6 +202,51 @@ TEST(Synth, ALoopCarriesItsTailOverTheStart) {
   auto looped = rendered("loop: true\n" + tune);
   EXPECT_EQ(peakOf(once, 0, kSynthRate / 10), 0);
   EXPECT_GT(peakOf(looped, 0, kSynthRate / 10), 0.05);
+}
+
+std::uint64_t fnv1a(const std::vector<std::int16_t>& pcm) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (std::int16_t s : pcm)
+    for (int byte = 0; byte < 2; ++byte) {
+      h ^= (static_cast<std::uint16_t>(s) >> (8 * byte)) & 0xffu;
+      h *= 0x100000001b3ull;
+    }
+  return h;
+}
+
+// The game's sounds rendered in many small steps, as the web spreads them over frames, are
+// the very bytes the whole render gave before it could be stepped.
+TEST(Synth, ARenderInStepsGivesTheWholeRendersBytes) {
+  struct Pinned {
+    const char* name;
+    std::uint64_t hash;
+  };
+  // Loops and one-shots, layers and tracks, filtered and not; the music is the long one.
+  const Pinned sounds[] = {
+      {"Clicked", 0xa010c82a5c13fc7cull}, {"Complete", 0x57c4ca50462c96a9ull},
+      {"Collide", 0x1aa622d4da190ce3ull}, {"Buzzer", 0x99f95cec9feaa4f1ull},
+      {"PickUp", 0x35af3c456ada6b8eull},  {"Truck", 0x26d81b4df1cff277ull},
+      {"Saw2", 0x70d806dfb0f441bcull},    {"ChainSawWorking", 0x3506ea3cc361eeb7ull},
+      {"Crane", 0x38a46c995cbda761ull},   {"Music", 0x74765bf1c76f2e99ull},
+  };
+  const Content content(HW_SOURCE_DIR);
+  for (const Pinned& p : sounds) {
+    SCOPED_TRACE(p.name);
+    RecipeResult r = parseSoundRecipe(content.read(soundFile(p.name)).value_or(""), p.name);
+    ASSERT_TRUE(r.recipe);
+    EXPECT_EQ(fnv1a(renderRecipe(*r.recipe)), p.hash);
+    // A deadline already passed still does a unit each step, and a short one a few.
+    for (auto slice : {std::chrono::microseconds(-1), std::chrono::microseconds(300)}) {
+      RecipeRender render(*r.recipe);
+      EXPECT_TRUE(render.take().empty()) << "no clip before it is done";
+      int steps = 0;
+      while (!render.step(std::chrono::steady_clock::now() + slice)) ASSERT_LT(++steps, 100000);
+      if (slice.count() < 0 && !r.recipe->tracks.empty()) {
+        EXPECT_GT(steps, 10);
+      }
+      EXPECT_EQ(fnv1a(render.take()), p.hash);
+    }
+  }
 }
 
 TEST(SoundRecipes, NoteNames) {
