@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "engine/audio/clip_library.h"
 #include "engine/audio/synth.h"
@@ -43,22 +44,26 @@ void BM_MusicLongestStep(benchmark::State& state) {
     state.SkipWithError("recipe does not load");
     return;
   }
-  double longest = 0;
-  int steps = 0;
+  // Each step's least time over the iterations, so a preemption of this process on a busy
+  // machine is not taken for a long unit.
+  std::vector<double> least;
   for (auto _ : state) {
     hw::RecipeRender render(*r.recipe);
-    steps = 0;
-    for (bool done = false; !done; ++steps) {
+    bool done = false;
+    for (std::size_t step = 0; !done; ++step) {
       const auto begin = std::chrono::steady_clock::now();
       done = render.step(begin);  // a deadline already passed: one unit
       const std::chrono::duration<double, std::milli> took =
           std::chrono::steady_clock::now() - begin;
-      longest = std::max(longest, took.count());
+      if (step == least.size()) least.push_back(took.count());
+      least[step] = std::min(least[step], took.count());
     }
     benchmark::DoNotOptimize(render.take().data());
   }
-  state.counters["longest_step_ms"] = longest;
-  state.counters["steps"] = steps;
+  const auto longest = std::max_element(least.begin(), least.end());
+  state.counters["longest_step_ms"] = *longest;
+  state.counters["longest_step_at"] = static_cast<double>(longest - least.begin());
+  state.counters["steps"] = static_cast<double>(least.size());
 }
 BENCHMARK(BM_MusicLongestStep)->Unit(benchmark::kMillisecond);
 
